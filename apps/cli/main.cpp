@@ -1,0 +1,31 @@
+// dcs-corvane-cli: the batch runs and single-drawing diagnostics on the command line.
+#include <iostream>
+
+#include "commands.h"
+
+int main(int argc, char** argv) {
+  using namespace corvane::cli;
+  CLI::App app{"DCS Corvane command-line tool"};
+  app.require_subcommand(1);
+  app.allow_windows_style_options(false);
+  CommandAction action;
+  add_step1_command(app, action);
+  add_step2_command(app, action);
+  add_pipeline_command(app, action);
+  add_translate_command(app, action);
+  add_inject_command(app, action);
+  add_native_command(app, action);
+  add_resolve_command(app, action);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : kExitUsage;
+  }
+  try {
+    return action ? action() : kExitUsage;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return kExitStopped;
+  }
+}

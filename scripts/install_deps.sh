@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the screenshots need; skips what is present.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libexpat1-dev libpcre2-dev libicu-dev nlohmann-json3-dev
+  qt6-base-dev libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-wqy-microhei fonts-dejavu-core xvfb xauth imagemagick python3 time
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_cmd apt-get update
+  $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,28 @@
+// File helpers: UTF-8 paths, whole-file reads, atomic writes and ordered directory walks.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// A path from UTF-8 text, and back (Chinese names work on every platform).
+std::filesystem::path path_from_utf8(std::string_view utf8);
+std::string path_to_utf8(const std::filesystem::path& path);
+
+// Whole file as bytes; throws CorvaneError naming the file and the cause.
+std::string read_file_bytes(const std::filesystem::path& path);
+
+// Writes `data` to a temporary file beside `path` and renames it over `path`, so the target is
+// either the old file or the complete new one. Creates missing parent folders. Throws CorvaneError.
+void write_file_atomic(const std::filesystem::path& path, std::string_view data);
+
+// Names of the entries of one folder, in the order the file system lists them.
+std::vector<std::string> list_directory(const std::filesystem::path& dir);
+
+// Whether something exists at the path (errors count as "no").
+bool path_exists(const std::filesystem::path& path);
+
+}  // namespace corvane

@@ -1,0 +1,120 @@
+// Step 2: intermediate SVGs in, final SVGs out, point tags resolved through the SAMA library.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "software2_point_injector/injection_result.h"
+#include "software2_point_injector/sama_pin_entry.h"
+
+namespace corvane {
+
+// A map from key to a list of paths that iterates its keys in first-registration order.
+class OrderedPathIndex {
+ public:
+  // Appends `path` to the list under `key`, registering the key on first use.
+  void add(const std::string& key, const std::string& path);
+  // The list under `key`, or nullptr.
+  const std::vector<std::string>* find(const std::string& key) const;
+  // Keys in first-registration order.
+  const std::vector<std::string>& keys() const { return keys_; }
+  size_t size() const { return keys_.size(); }
+  // Number of distinct paths over all lists.
+  size_t distinct_path_count() const;
+
+ private:
+  std::vector<std::string> keys_;
+  std::unordered_map<std::string, std::vector<std::string>> lists_;
+};
+
+// The values worked out once per resolve_sama call, handed to the library scan.
+struct ResolutionContext {
+  std::string raw_tag, raw_scpt, popup, dev_name, raw_anim, raw_domain, gbp_udef, default_domain;
+  std::string full_info;
+  std::string target_dom;
+  std::string kks_code;
+  bool is_breaker = false;
+  bool is_motor = false;
+  bool is_modulating = false;
+  std::string resolved_type;
+};
+
+// What the library scan or the script fallbacks found: a bare point name and a device type.
+struct FallbackTag {
+  std::string tag;
+  std::string type;
+  std::string stage;  // how it was found, for diagnosis (file and tier, or script fallback)
+};
+
+// A resolution with the stage that decided it, for diagnosis.
+struct ResolutionTrace {
+  std::string tag;
+  std::string type;
+  std::string stage;  // "cache", "fast path", "pin map (key K)", "library scan (...)", ...
+};
+
+// One injector serves one batch run; its library indexes and caches live for the run.
+class DcsPointInjector {
+ public:
+  // Normalises the unit prefix and indexes the library below `sama_root` by file name.
+  // An absent prefix means the default "DCS03."; an empty one means no prefix.
+  explicit DcsPointInjector(std::string sama_root_dir = "",
+                            std::optional<std::string> prefix = std::string("DCS03."));
+
+  // Turns one intermediate SVG into one final SVG. Throws CorvaneError; writes nothing then.
+  InjectionResult process_svg(const std::string& in_svg_path, const std::string& out_svg_path,
+                              bool use_pinyin = false);
+
+  // The full point tag for a candidate name under the unit prefix, or "" when rejected.
+  std::string format_full_tag(std::string_view tag) const;
+
+  // Point tag and device type ("modulating", "switch", "motor") of one annotated device.
+  std::pair<std::string, std::string> resolve_sama(
+      const std::string& raw_tag, const std::string& raw_scpt, const std::string& popup,
+      const std::string& dev_name, const std::string& raw_anim = "",
+      const std::string& raw_domain = "", const std::string& gbp_udef = "",
+      const std::string& default_domain = "");
+  // The same, with the stage that decided it.
+  ResolutionTrace resolve_sama_traced(
+      const std::string& raw_tag, const std::string& raw_scpt, const std::string& popup,
+      const std::string& dev_name, const std::string& raw_anim = "",
+      const std::string& raw_domain = "", const std::string& gbp_udef = "",
+      const std::string& default_domain = "");
+
+  // Reads the SAMA files of one sheet into the pin map, once per (drop, sheet, target domain).
+  void parse_sama_sheet_blocks(int drop, int sheet, const std::string& target_dom);
+
+  // The library scan and script fallbacks for a device the pin map does not know.
+  std::optional<FallbackTag> find_fallback_tag(const ResolutionContext& ctx);
+
+  // Number of distinct library files in all_goc.
+  size_t indexed_file_count() const { return all_goc.distinct_path_count(); }
+
+  std::string sama_root;
+  std::string custom_prefix;
+  std::unordered_map<std::string, std::vector<std::string>> sama_gbp_map;
+  OrderedPathIndex all_goc;
+  std::set<std::tuple<int, int, std::string>> sama_parsed_sheets;
+  std::unordered_map<std::string, std::shared_ptr<SamaPinEntry>> sama_pin_map;
+  std::unordered_map<std::string, ResolutionTrace> sama_cache;
+  std::string current_file_dom;
+
+ private:
+  void _index_sama();
+
+  // --- library scan memory (owned by the library scan) ---
+  struct ScanMemo;
+  std::shared_ptr<ScanMemo> scan_memo_;
+
+  // --- output names already written in this run (two drawings must not share one pinyin name) ---
+  std::unordered_map<std::string, std::string> written_outputs_;
+};
+
+}  // namespace corvane
