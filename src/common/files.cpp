@@ -1,0 +1,86 @@
+// File helpers: UTF-8 paths, whole-file reads, atomic writes and directory listings.
+#include "common/files.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "common/error.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+fs::path path_from_utf8(std::string_view utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string path_to_utf8(const fs::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
+}
+
+std::string read_file_bytes(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": 这是一个目录");
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + std::strerror(errno));
+  }
+  std::string data;
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  const int saved_errno = errno;
+  std::fclose(file);
+  if (failed) throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + std::strerror(saved_errno));
+  return data;
+}
+
+void write_file_atomic(const fs::path& path, std::string_view data) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path target = path.has_parent_path() ? path : fs::path(".") / path;
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec && !fs::is_directory(target.parent_path())) {
+    throw CorvaneError("无法创建输出目录 " + path_to_utf8(target.parent_path()) + ": " + ec.message());
+  }
+  fs::path temp = target;
+  temp += ".corvane-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(errno));
+  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  const int write_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    fs::remove(temp, ec);
+    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(written ? errno : write_errno));
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + ec.message());
+  }
+}
+
+std::vector<std::string> list_directory(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    names.push_back(path_to_utf8(entry.path().filename()));
+  }
+  return names;
+}
+
+bool path_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+}  // namespace corvane

@@ -1,0 +1,154 @@
+// The output form of every SVG the program writes: declaration, generated prefixes, insertion order.
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "common/files.h"
+#include "common/svg_io.h"
+
+namespace corvane {
+namespace {
+
+// Customary prefixes kept for well-known namespaces; every other namespace becomes ns0, ns1, ...
+const std::map<std::string, std::string, std::less<>>& well_known_prefixes() {
+  static const std::map<std::string, std::string, std::less<>> prefixes = {
+      {std::string(kXmlNamespace), "xml"},
+      {"http://www.w3.org/1999/xhtml", "html"},
+      {"http://www.w3.org/1999/02/22-rdf-syntax-ns#", "rdf"},
+      {"http://schemas.xmlsoap.org/wsdl/", "wsdl"},
+      {"http://www.w3.org/2001/XMLSchema", "xs"},
+      {"http://www.w3.org/2001/XMLSchema-instance", "xsi"},
+      {"http://purl.org/dc/elements/1.1/", "dc"},
+  };
+  return prefixes;
+}
+
+class PrefixTable {
+ public:
+  // Registers the namespace of `name` on first use, in walk order.
+  void note(const QName& name) {
+    if (name.ns.empty() || prefixes_.count(name.ns)) return;
+    std::string prefix;
+    const auto& known = well_known_prefixes();
+    if (auto it = known.find(name.ns); it != known.end()) {
+      prefix = it->second;
+    } else {
+      prefix = "ns" + std::to_string(declared_.size());
+    }
+    prefixes_[name.ns] = prefix;
+    if (prefix != "xml") declared_.emplace_back(prefix, name.ns);
+  }
+
+  std::string qualified(const QName& name) const {
+    if (name.ns.empty()) return name.local;
+    return prefixes_.at(name.ns) + ":" + name.local;
+  }
+
+  // Declarations sorted by prefix, the XML namespace left out.
+  std::vector<std::pair<std::string, std::string>> declarations() const {
+    auto sorted = declared_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> prefixes_;
+  std::vector<std::pair<std::string, std::string>> declared_;  // prefix, namespace
+};
+
+void escape_text(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out.push_back(c);
+    }
+  }
+}
+
+void escape_attribute(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\t': out += "&#09;"; break;
+      default: out.push_back(c);
+    }
+  }
+}
+
+}  // namespace
+
+std::string serialize_document(const Document& document) {
+  std::string out = "<?xml version='1.0' encoding='utf-8'?>\n";
+  if (!document.root) return out;
+
+  const std::vector<const Element*> order = document_order(static_cast<const Element*>(document.root));
+  PrefixTable prefixes;
+  for (const Element* element : order) {
+    prefixes.note(element->name);
+    for (const Attribute& a : element->attributes) prefixes.note(a.name);
+  }
+
+  // Iterative serialisation: open tags on the way down, close tags and tails on the way up.
+  struct Frame {
+    const Element* element;
+    size_t next_child;
+  };
+  std::vector<Frame> stack;
+  auto open_tag = [&](const Element* element, bool is_root) {
+    out += '<';
+    out += prefixes.qualified(element->name);
+    if (is_root) {
+      for (const auto& [prefix, ns] : prefixes.declarations()) {
+        out += " xmlns:" + prefix + "=\"";
+        escape_attribute(out, ns);
+        out += '"';
+      }
+    }
+    for (const Attribute& a : element->attributes) {
+      out += ' ';
+      out += prefixes.qualified(a.name);
+      out += "=\"";
+      escape_attribute(out, a.value);
+      out += '"';
+    }
+    if (element->text.empty() && element->children.empty()) {
+      out += " />";
+      return false;
+    }
+    out += '>';
+    escape_text(out, element->text);
+    return true;
+  };
+
+  if (open_tag(document.root, true)) stack.push_back({document.root, 0});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next_child < frame.element->children.size()) {
+      const Element* child = frame.element->children[frame.next_child++];
+      if (open_tag(child, false)) {
+        stack.push_back({child, 0});
+      } else {
+        escape_text(out, child->tail);
+      }
+      continue;
+    }
+    const Element* done = frame.element;
+    stack.pop_back();
+    out += "</" + prefixes.qualified(done->name) + ">";
+    if (!stack.empty()) escape_text(out, done->tail);
+  }
+  return out;
+}
+
+void write_svg(const Document& document, const std::filesystem::path& path) {
+  write_file_atomic(path, serialize_document(document));
+}
+
+}  // namespace corvane
