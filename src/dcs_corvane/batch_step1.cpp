@@ -1,0 +1,119 @@
+// The step-1 run: every display SVG of a folder, paired with its native file, through the translator.
+#include <exception>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "common/files.h"
+#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/native_file_index.h"
+#include "dcs_corvane/run_log.h"
+#include "dcs_corvane/svg_listing.h"
+#include "software1_dcs_translator/dcs_raw_translator.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What converting one display gives the run: whether it succeeded and its log line.
+struct DisplayReport {
+  bool ok = false;
+  std::string line;
+};
+
+// Converts one display. Touches no view and no shared state, so entries can be converted on
+// several threads and reported in listing order.
+DisplayReport convert_display(const DcsRawTranslator& translator, const NativeFileIndex& index,
+                              const fs::path& svg_dir, const fs::path& out_dir, const std::string& name,
+                              const std::string& jump_prefix, int idx, int total) {
+  const fs::path in_path = svg_dir / path_from_utf8(name);
+  const fs::path out_path = out_dir / path_from_utf8(name);
+  try {
+    if (same_existing_file(in_path, out_path)) {
+      return {false, fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total, name,
+                                 path_to_utf8(out_path))};
+    }
+    const std::optional<std::string> native = index.pair_display(name);
+    const TranslationResult r =
+        translator.convert_single(path_to_utf8(in_path), native, path_to_utf8(out_path), jump_prefix);
+    return {true, fmt::format("[{}/{}] 成功 {} -> 捕获设备: {}, 模拟量: {}, 棒图: {}", idx, total, name,
+                              r.physical_equipment_tagged, r.telemetry_lables, r.bars_attached)};
+  } catch (const std::exception& e) {
+    return {false, fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what())};
+  }
+}
+
+}  // namespace
+
+RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete) {
+  constexpr Step kStep = Step::kStep1;
+  RunSummary summary;
+  view.set_status("正在批量运行【步骤 1：DCS 原生转图】...");
+  view.log(kStep, "=== 开始批量执行步骤 1：DCS 原生转图 ===");
+
+  const Settings settings = view.current_settings();
+  const std::string& svg_dir_text = settings.sw1_svg_dir;
+  const std::string& out_dir_text = settings.sw1_out_dir;
+  const fs::path svg_dir = path_from_utf8(svg_dir_text);
+  const fs::path gbp_dir = path_from_utf8(settings.sw1_gbp_dir);
+  const fs::path out_dir = path_from_utf8(out_dir_text);
+
+  if (svg_dir_text.empty() || !path_exists(svg_dir)) {
+    view.log(kStep, fmt::format("[错误] SVG 目录不存在: {}", svg_dir_text));
+    view.set_status("步骤 1 错误: 目录不存在");
+    summary.outcome = RunOutcome::kMissingDirectory;
+    return summary;
+  }
+
+  std::string seconds;
+  try {
+    create_output_directory(out_dir);
+    const std::vector<std::string> entries = list_svg_entries(svg_dir);
+    if (entries.empty()) {
+      view.log(kStep, fmt::format("[警告] 在 {} 中未找到任何 SVG 图纸！", svg_dir_text));
+      summary.outcome = RunOutcome::kNoSvg;
+      return summary;
+    }
+    const int total = static_cast<int>(entries.size());
+    summary.total = total;
+    view.log(kStep, fmt::format("找到 {} 张待转图纸...", total));
+    view.set_progress_maximum(kStep, total);
+    view.set_progress_value(kStep, 0);
+
+    const DcsRawTranslator translator;
+    const NativeFileIndex index = build_native_file_index(gbp_dir);
+
+    const Stopwatch clock;
+    for (int idx = 1; idx <= total; ++idx) {
+      // The jump prefix is read again for every file: an edit during the run applies to the rest.
+      const std::string jump_prefix = view.current_settings().sw1_jump_prefix;
+      const DisplayReport report =
+          convert_display(translator, index, svg_dir, out_dir, entries[idx - 1], jump_prefix, idx, total);
+      if (report.ok) ++summary.success;
+      view.log(kStep, report.line);
+      view.set_progress_value(kStep, idx);
+    }
+    seconds = format_seconds(clock.seconds());
+  } catch (const std::exception& e) {
+    // Setting up the run failed (output folder, listing): say so instead of ending silently.
+    view.log(kStep, fmt::format("[错误] 步骤 1 中止: {}", e.what()));
+    summary.outcome = RunOutcome::kStoppedEarly;
+    return summary;
+  }
+
+  view.log(kStep, fmt::format("\n步骤 1 全部完成！成功: {}/{} 张，耗时: {} 秒\n输出目录: {}", summary.success,
+                              summary.total, seconds, out_dir_text));
+  view.set_status(fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
+  summary.outcome = RunOutcome::kCompleted;
+  if (on_complete) {
+    on_complete();
+  } else {
+    view.show_info("步骤 1 完成", fmt::format("DCS 原生转图完成！\n成功转换: {}/{} 张图纸。\n\n"
+                                             "已自动为您将输出目录同步至步骤 2。",
+                                             summary.success, summary.total));
+  }
+  return summary;
+}
+
+}  // namespace corvane

@@ -1,0 +1,150 @@
+// The step-2 run: every intermediate SVG of a folder through one point injector, with the run's sums.
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/run_log.h"
+#include "dcs_corvane/svg_listing.h"
+#include "software2_point_injector/dcs_point_injector.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sums over the results of the successful files.
+struct InjectionSums {
+  int valves = 0;
+  int mod = 0;
+  int sw = 0;
+  int tele = 0;
+  int padlocks = 0;
+};
+
+// What injecting one drawing gives the run: its result when it succeeded, and its log line.
+struct DrawingReport {
+  bool ok = false;
+  InjectionResult result;
+  std::string line;
+};
+
+// Injects one drawing; touches no view, so the loop can later hand entries to other threads.
+DrawingReport inject_drawing(DcsPointInjector& injector, const fs::path& raw_dir, const fs::path& out_dir,
+                             const std::string& name, bool use_pinyin, int idx, int total) {
+  const fs::path in_path = raw_dir / path_from_utf8(name);
+  const fs::path out_path = out_dir / path_from_utf8(name);
+  DrawingReport report;
+  try {
+    if (same_existing_file(in_path, out_path)) {
+      report.line = fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total, name,
+                                path_to_utf8(out_path));
+      return report;
+    }
+    report.result = injector.process_svg(path_to_utf8(in_path), path_to_utf8(out_path), use_pinyin);
+    report.ok = true;
+    const InjectionResult& r = report.result;
+    report.line = fmt::format("[{}/{}] 成功 {} -> 灌入变色: {} (3态:{}, 2态:{}), 模拟量:{}, 拔除小锁子:{}", idx, total,
+                              name, r.valves_injected, r.mod_3state, r.sw_2state, r.telemetry_formatted,
+                              r.deleted_padlocks);
+  } catch (const std::exception& e) {
+    report.line = fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what());
+  }
+  return report;
+}
+
+}  // namespace
+
+RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete) {
+  constexpr Step kStep = Step::kStep2;
+  RunSummary summary;
+  view.set_status("正在批量运行【步骤 2：测点穿透与脚本直灌】...");
+  view.log(kStep, "=== 开始批量执行步骤 2：测点穿透与脚本直灌 ===");
+
+  const Settings settings = view.current_settings();
+  const std::string& raw_dir_text = settings.sw2_raw_dir;
+  const std::string& out_dir_text = settings.sw2_out_dir;
+  const std::string prefix = trim_unicode(settings.sw2_prefix);
+  const fs::path raw_dir = path_from_utf8(raw_dir_text);
+  const fs::path out_dir = path_from_utf8(out_dir_text);
+
+  if (raw_dir_text.empty() || !path_exists(raw_dir)) {
+    view.log(kStep, fmt::format("[错误] 输入 SVG 目录不存在: {}", raw_dir_text));
+    view.set_status("步骤 2 错误: 目录不存在");
+    summary.outcome = RunOutcome::kMissingDirectory;
+    return summary;
+  }
+
+  InjectionSums sums;
+  std::string seconds;
+  try {
+    create_output_directory(out_dir);
+    const std::vector<std::string> entries = list_svg_entries(raw_dir);
+    if (entries.empty()) {
+      view.log(kStep, fmt::format("[警告] 在 {} 中未找到待处理的 SVG 图纸！", raw_dir_text));
+      summary.outcome = RunOutcome::kNoSvg;
+      return summary;
+    }
+    const int total = static_cast<int>(entries.size());
+    summary.total = total;
+    view.log(kStep, fmt::format("找到 {} 张待直灌 SVG 图纸，正在索引 SAMA 逻辑图库...", total));
+    view.set_progress_maximum(kStep, total);
+    view.set_progress_value(kStep, 0);
+
+    DcsPointInjector injector(settings.sw2_sama_dir, prefix);
+    view.log(kStep, fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}", injector.indexed_file_count(),
+                                injector.custom_prefix));
+
+    const Stopwatch clock;
+    for (int idx = 1; idx <= total; ++idx) {
+      // The pinyin option is read again for every file: a change during the run applies to the rest.
+      const bool use_pinyin = view.current_settings().sw2_use_pinyin;
+      const DrawingReport report = inject_drawing(injector, raw_dir, out_dir, entries[idx - 1], use_pinyin, idx, total);
+      if (report.ok) {
+        ++summary.success;
+        sums.valves += report.result.valves_injected;
+        sums.mod += report.result.mod_3state;
+        sums.sw += report.result.sw_2state;
+        sums.tele += report.result.telemetry_formatted;
+        sums.padlocks += report.result.deleted_padlocks;
+      }
+      view.log(kStep, report.line);
+      view.set_progress_value(kStep, idx);
+    }
+    seconds = format_seconds(clock.seconds());
+  } catch (const std::exception& e) {
+    // Setting up the run failed (output folder, listing, injector): say so instead of ending silently.
+    view.log(kStep, fmt::format("[错误] 步骤 2 中止: {}", e.what()));
+    summary.outcome = RunOutcome::kStoppedEarly;
+    return summary;
+  }
+
+  const std::string rule(55, '=');
+  view.log(kStep, "\n" + rule);
+  view.log(kStep, fmt::format("步骤 2 全部完成！成功: {}/{} 张，耗时: {} 秒", summary.success, summary.total, seconds));
+  view.log(kStep, fmt::format("汇总: 注入变色设备 {} 个 (连续三态 {} 个, 开关二态 {} 个)", sums.valves, sums.mod, sums.sw));
+  view.log(kStep, fmt::format("模拟量点位: {} 个 | 清理拔除小锁子: {} 个", sums.tele, sums.padlocks));
+  view.log(kStep, fmt::format("输出目录: {}", out_dir_text));
+  view.log(kStep, rule + "\n");
+  view.set_status(fmt::format("全部完成！成功 {}/{} 张，总注入设备 {} 个，耗时 {} 秒", summary.success, summary.total,
+                              sums.valves, seconds));
+  summary.outcome = RunOutcome::kCompleted;
+  if (on_complete) {
+    on_complete();
+  } else {
+    view.show_info("步骤 2 全部完成",
+                   fmt::format("测点穿透与脚本直灌全部完成！\n\n"
+                               "• 处理图纸: {}/{} 张 (耗时 {} 秒)\n"
+                               "• 注入变色设备: {} 个 (三态调门 {} 个, 二态开关 {} 个)\n"
+                               "• 格式化模拟量: {} 个\n"
+                               "• 拔除清理小锁子: {} 个\n\n"
+                               "输出目录: {}",
+                               summary.success, summary.total, seconds, sums.valves, sums.mod, sums.sw, sums.tele,
+                               sums.padlocks, out_dir_text));
+  }
+  return summary;
+}
+
+}  // namespace corvane
