@@ -15,6 +15,13 @@ namespace {
 
 constexpr char kNamespaceSeparator = '\x01';  // cannot occur in a namespace name
 
+// A document that expands its entities beyond every sane size: never retried, the repair would defuse
+// its entity references and load a different drawing.
+class EntityBombError : public CorvaneError {
+ public:
+  using CorvaneError::CorvaneError;
+};
+
 QName split_name(const XML_Char* raw) {
   const char* sep = std::strchr(raw, kNamespaceSeparator);
   if (!sep) return QName{"", raw};
@@ -122,7 +129,9 @@ Document parse_strict(std::string_view bytes, const std::string& source_name, bo
     }
     const std::string where = ": line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
                               std::to_string(XML_GetCurrentColumnNumber(parser));
+    const bool bomb = !ok && XML_GetErrorCode(parser) == XML_ERROR_AMPLIFICATION_LIMIT_BREACH;
     XML_ParserFree(parser);
+    if (bomb) throw EntityBombError(source_name + ": XML 实体展开过大（疑似实体炸弹），拒绝加载" + where);
     throw CorvaneError(source_name + ": XML 解析失败: " + reason + where);
   }
   XML_ParserFree(parser);
@@ -148,6 +157,8 @@ std::string repair_ampersands(std::string_view text) {
 Document parse_svg_bytes(std::string_view bytes, const std::string& source_name) {
   try {
     return parse_xml_text(bytes, source_name);
+  } catch (const EntityBombError&) {
+    throw;
   } catch (const CorvaneError&) {
     // Exports often carry bare "&" or HTML entities: repair once and parse as UTF-8.
     const std::string encoding = declared_encoding(bytes);
