@@ -11,8 +11,8 @@
 namespace {
 
 constexpr std::array<const char*, 6> kNames = {
-    "1004_A磨煤机.svg",    "1号机轴封系统.svg", "疏水系统.svg",
-    "A (2).SVG",           "2号机给水调节阀控制画面.svg", "ETS_overview.svg",
+    "1004_A磨煤机.svg", "1号机轴封系统.svg",           "疏水系统.svg",
+    "A (2).SVG",        "2号机给水调节阀控制画面.svg", "ETS_overview.svg",
 };
 
 // The first name of a process pays for building the transliterator (registered first, run once).
@@ -33,13 +33,13 @@ BENCHMARK(BM_ToPinyinFilename);
 // What every name would cost if the transliterator were rebuilt per call (ICU keeps the
 // rule data cached after the first build, so this is the cheapest possible rebuild).
 void BM_BuildTransliterator(benchmark::State& state) {
-  const icu::UnicodeString rules = icu::UnicodeString::fromUTF8(
-      ":: Han-Latin; :: NFD; u \\u0308 > v; :: NFC; :: Latin-ASCII;");
+  const icu::UnicodeString rules =
+      icu::UnicodeString::fromUTF8(":: Han-Latin; :: NFD; u \\u0308 > v; :: NFC; :: Latin-ASCII;");
   for (auto _ : state) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parse_error;
-    std::unique_ptr<icu::Transliterator> translit(icu::Transliterator::createFromRules(
-        "bench", rules, UTRANS_FORWARD, parse_error, status));
+    std::unique_ptr<icu::Transliterator> translit(
+        icu::Transliterator::createFromRules("bench", rules, UTRANS_FORWARD, parse_error, status));
     benchmark::DoNotOptimize(translit.get());
   }
 }

@@ -29,13 +29,12 @@ class SyllableReader {
   SyllableReader() {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parse_error;
-    translit_.reset(icu::Transliterator::createFromRules(
-        "corvane-toneless-pinyin", icu::UnicodeString::fromUTF8(kRules), UTRANS_FORWARD,
-        parse_error, status));
+    translit_.reset(icu::Transliterator::createFromRules("corvane-toneless-pinyin",
+                                                         icu::UnicodeString::fromUTF8(kRules), UTRANS_FORWARD,
+                                                         parse_error, status));
     // The rules are fixed text: failing here means a broken ICU installation.
     if (U_FAILURE(status) || !translit_) {
-      throw std::runtime_error(std::string("pinyin transliterator unavailable: ") +
-                               u_errorName(status));
+      throw std::runtime_error(std::string("pinyin transliterator unavailable: ") + u_errorName(status));
     }
   }
 
@@ -75,9 +74,8 @@ const PhraseIndex& phrase_index() {
       built[first].push_back(phrase);
     }
     for (auto& [first, phrases] : built) {
-      std::stable_sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) {
-        return a.word.size() > b.word.size();
-      });
+      std::stable_sort(phrases.begin(), phrases.end(),
+                       [](const auto& a, const auto& b) { return a.word.size() > b.word.size(); });
     }
     return built;
   }();

@@ -67,7 +67,7 @@ std::string format_full_tag(std::string_view unit_prefix, std::string_view tag) 
   if (domain_word.full_match(name) || code_point_count(name) < 3) return {};
   const std::string upper = to_upper_unicode(name);
   if (upper.starts_with("DESKTOP-") || upper.starts_with("WIN-")) return {};  // computer names
-  if (contains(upper, "DIAGRAM=")) return {};                                  // display references
+  if (contains(upper, "DIAGRAM=")) return {};                                 // display references
   if (object_name.search(name)) return {};
 
   if (name.starts_with(unit_prefix)) return name;
@@ -107,8 +107,7 @@ std::string normalize_svg_id(std::string_view tname, std::string_view eid) {
 }
 
 std::string to_pinyin_filename(std::string_view name) {
-  const bool has_extension =
-      name.size() >= 4 && to_lower_ascii(name.substr(name.size() - 4)) == ".svg";
+  const bool has_extension = name.size() >= 4 && to_lower_ascii(name.substr(name.size() - 4)) == ".svg";
   const std::string_view base = has_extension ? name.substr(0, name.size() - 4) : name;
   const std::string pinyin = to_toneless_pinyin(drop_invalid_utf8(base));
 

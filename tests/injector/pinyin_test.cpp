@@ -35,7 +35,7 @@ TEST(TonelessPinyin, ReadsEachCharacterAndPassesOtherTextThrough) {
       {"泵，阀", "beng，fa"},  // Chinese punctuation is not a character to read
       {"〇", "ling"},
       {"", ""},
-      {"\xff泵\xfe", "\xff" "beng\xfe"},  // invalid bytes are copied, never read
+      {"\xff泵\xfe", std::string("\xff") + "beng\xfe"},  // invalid bytes are copied, never read
   });
 }
 

@@ -241,14 +241,14 @@ TEST(ConvertToCallPinyin, RewritesTheFileOfAJumpCall) {
   const std::vector<Case> cases = {
       {"To('1DCS/1004_A磨煤机.svg')", "To('1DCS/1004_Amomeiji.svg')"},
       {"To('1DCS\\疏水系统.svg')", "To('1DCS/shushuixitong.svg')"},
-      {"To('a\\b\\疏水.svg')", "To('a\\b/shushui.svg')"},  // only the last backslash turns
-      {"To('1DCS/sub\\泵.svg')", "To('1DCS/subbeng.svg')"},   // a slash decides the split
+      {"To('a\\b\\疏水.svg')", "To('a\\b/shushui.svg')"},    // only the last backslash turns
+      {"To('1DCS/sub\\泵.svg')", "To('1DCS/subbeng.svg')"},  // a slash decides the split
       {"To('疏水.svg')", "To('shushui.svg')"},
       {"To(\"疏水.svg\")", "To(\"shushui.svg\")"},
       {"To('疏水.svg\")", "To('shushui.svg\")"},  // the quotes need not agree
       {"To ( '疏水.svg' )", "To ( 'shushui.svg' )"},
       {"To('a/泵.svg');Beep()", "To('a/beng.svg')"},  // what follows the call is dropped
-      {"To('a/b.svg') ')", "To('a/b.svg')"},        // the shortest path wins
+      {"To('a/b.svg') ')", "To('a/b.svg')"},          // the shortest path wins
       {"To('')", "To('')"},
       // Not a jump call at the start: unchanged.
       {"alert('泵.svg')", "alert('泵.svg')"},
