@@ -93,6 +93,9 @@ class DcsPointInjector {
 
   // The library scan and script fallbacks for a device the pin map does not know.
   std::optional<FallbackTag> find_fallback_tag(const ResolutionContext& ctx);
+  // Turns the library scan's per-file memory on (the default) or off; answers stay the same,
+  // only how often library files are read changes (a benchmark compares the two).
+  void set_scan_memory(bool enabled);
 
   // Number of distinct library files in all_goc.
   size_t indexed_file_count() const { return all_goc.distinct_path_count(); }
