@@ -1,0 +1,142 @@
+// Start-up of the main window, its settings values, view switching, directory choice and folder opening.
+#include "dcs_corvane/window/dcs_corvane.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common/files.h"
+#include "dcs_corvane/window/palette.h"
+#include "dcs_corvane/window/qt_run_view.h"
+
+namespace corvane::window {
+
+DcsCorvane::DcsCorvane(std::filesystem::path settings_dir, std::filesystem::path base, QWidget* parent)
+    : QMainWindow(parent),
+      settings_dir_(std::move(settings_dir)),
+      base_(std::move(base)),
+      hooks_(default_window_hooks()),
+      text_settings_{{{"sw1_svg_dir", &Settings::sw1_svg_dir},
+                      {"sw1_gbp_dir", &Settings::sw1_gbp_dir},
+                      {"sw1_out_dir", &Settings::sw1_out_dir},
+                      {"sw1_jump_prefix", &Settings::sw1_jump_prefix},
+                      {"sw2_raw_dir", &Settings::sw2_raw_dir},
+                      {"sw2_sama_dir", &Settings::sw2_sama_dir},
+                      {"sw2_out_dir", &Settings::sw2_out_dir},
+                      {"sw2_prefix", &Settings::sw2_prefix}}},
+      run_view_(std::make_unique<QtRunView>(*this)) {
+  setWindowTitle("DCS Corvane");
+  resize(1120, 820);
+  setMinimumSize(1020, 720);
+  setStyleSheet(QString("QMainWindow { background: %1; }").arg(COLOR_BG_MAIN));
+  set_window_icon();
+  // Stored values win key by key; a missing key takes its default, a stored empty text stays empty.
+  initial_ = merge_settings(default_settings(base_), _load_config());
+  _render_workspace();
+}
+
+DcsCorvane::~DcsCorvane() { stop_worker(); }
+
+void DcsCorvane::set_window_icon() {
+  // The unpacked-resource folder and the code folder are both the program folder in this build,
+  // so there is one candidate.
+  const std::filesystem::path candidates[] = {program_directory() / "dcs_app.ico"};
+  for (const std::filesystem::path& candidate : candidates) {
+    if (!path_exists(candidate)) continue;
+    const QString file = QString::fromStdString(path_to_utf8(candidate));
+    // An icon file that exists but cannot be decoded is skipped, as if it were absent.
+    if (!QImageReader(file).canRead()) continue;
+    QIcon icon(file);
+    if (icon.isNull()) continue;
+    setWindowIcon(icon);
+    return;
+  }
+}
+
+nlohmann::ordered_json DcsCorvane::_load_config() const {
+  return corvane::_load_config(get_config_path(settings_dir_));
+}
+
+void DcsCorvane::_save_config() const { corvane::_save_config(get_config_path(settings_dir_), current_values()); }
+
+DcsCorvane::TextSetting* DcsCorvane::text_setting(std::string_view key) {
+  for (TextSetting& setting : text_settings_) {
+    if (key == setting.key) return &setting;
+  }
+  return nullptr;
+}
+
+std::string DcsCorvane::text_value(std::string_view key) const {
+  for (const TextSetting& setting : text_settings_) {
+    if (key == setting.key) return setting.field->text().toStdString();
+  }
+  return {};
+}
+
+void DcsCorvane::set_text_value(std::string_view key, const std::string& value) {
+  if (TextSetting* setting = text_setting(key)) setting->field->setText(QString::fromStdString(value));
+}
+
+Settings DcsCorvane::current_values() const {
+  Settings values;
+  for (const TextSetting& setting : text_settings_) values.*setting.member = setting.field->text().toStdString();
+  values.sw2_use_pinyin = pinyin_box_->isChecked();
+  return values;
+}
+
+void DcsCorvane::_switch_tab(std::string_view tab_id) {
+  if (tab_id == "step1") {
+    step2_frame_->hide();
+    step1_frame_->show();
+    apply_tab_styles(true);
+    set_status_text("当前界面: 步骤 1：DCS 原生转图");
+    return;
+  }
+  // Made on every switch, also when step 2 is already shown; the settings file is not touched.
+  const std::string step1_out = text_value("sw1_out_dir");
+  if (!step1_out.empty()) set_text_value("sw2_raw_dir", step1_out);
+  step1_frame_->hide();
+  step2_frame_->show();
+  apply_tab_styles(false);
+  set_status_text("当前界面: 步骤 2：测点穿透与脚本直灌");
+}
+
+void DcsCorvane::_choose_dir(std::string_view key) {
+  TextSetting* setting = text_setting(key);
+  if (setting == nullptr) return;
+  const std::string current = setting->field->text().toStdString();
+  const std::filesystem::path start =
+      !current.empty() && path_exists(path_from_utf8(current)) ? path_from_utf8(current) : base_;
+  const QString chosen = hooks_.choose_directory(this, "选择目录", QString::fromStdString(path_to_utf8(start)));
+  if (chosen.isEmpty()) return;
+  setting->field->setText(chosen);
+  _save_config();
+}
+
+void DcsCorvane::_open_folder(const QString& path) {
+  if (!path.isEmpty() && path_exists(path_from_utf8(path.toStdString()))) {
+    try {
+      hooks_.open_folder(path);
+    } catch (const std::exception& failure) {
+      show_box(BoxKind::kError, "打开失败", QString("无法打开文件夹：%1").arg(QString::fromStdString(failure.what())));
+    }
+    return;
+  }
+  show_box(BoxKind::kWarning, "提示", "文件夹尚不存在或未生成：\n" + path);
+}
+
+void DcsCorvane::set_status_text(const QString& text) { lbl_status_->setText(text); }
+
+void DcsCorvane::show_box(BoxKind kind, const QString& title, const QString& text) {
+  hooks_.message_box(this, kind, title, text);
+}
+
+void DcsCorvane::closeEvent(QCloseEvent* event) {
+  stop_worker();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace corvane::window

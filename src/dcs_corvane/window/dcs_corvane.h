@@ -1,0 +1,149 @@
+// The main window of the workbench: settings fields, the two step views, and the runs they start.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "dcs_corvane/run_view.h"
+#include "dcs_corvane/settings.h"
+#include "dcs_corvane/window/window_hooks.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace corvane::window {
+
+class QtRunView;
+class RunConsole;
+
+// The workbench window. It owns the nine settings values (held by its fields), the widgets and
+// at most one background run at a time.
+class DcsCorvane : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Loads the settings file from `settings_dir` over the defaults of `base` and builds the workspace.
+  explicit DcsCorvane(std::filesystem::path settings_dir, std::filesystem::path base = base_folder(),
+                      QWidget* parent = nullptr);
+  // Lets a run in progress finish its current file before the widgets go.
+  ~DcsCorvane() override;
+
+  // The nine values as the fields and the check box hold them now.
+  Settings current_values() const;
+  // The dialogs and the folder opener; tests replace them.
+  WindowHooks& hooks() { return hooks_; }
+
+  // Reads the settings file: the stored object, or an empty one.
+  nlohmann::ordered_json _load_config() const;
+  // Writes the nine current values to the settings file; failures are ignored.
+  void _save_config() const;
+
+  // Shows the view of `tab_id` ("step1", anything else is step 2); step 2 first takes the step-1 output folder.
+  void _switch_tab(std::string_view tab_id);
+  // Lets the user pick a directory for the text setting `key`; a choice is saved at once.
+  void _choose_dir(std::string_view key);
+  // Opens `path` in the system file browser, or tells why it cannot.
+  void _open_folder(const QString& path);
+
+  // Saves the settings, clears the step-1 log and runs step 1 on a worker.
+  void _start_sw1_batch();
+  // Saves the settings, clears the step-2 log and runs step 2 on a worker.
+  void _start_sw2_batch();
+  // Asks, shows step 1, clears both logs and runs both steps on one worker (no save).
+  void _start_full_pipeline();
+
+  // Appends one entry to the step-1 or step-2 run log.
+  void _log_sw1(const std::string& line);
+  void _log_sw2(const std::string& line);
+  // Appends one time-stamped, styled entry to `console`.
+  void _log_formatted(RunConsole* console, const std::string& line);
+  // Defines the seven run-log styles on `console`.
+  void _init_terminal_tags(RunConsole* console);
+
+  // Whether a worker is still running.
+  bool run_in_progress() const { return running_.load(); }
+  // Processes events until the running worker has ended, then joins it.
+  void wait_for_run();
+
+  // Widgets a run changes, by step.
+  RunConsole* run_log(Step step) const;
+  QProgressBar* progress_bar(Step step) const;
+  // Sets the status line.
+  void set_status_text(const QString& text);
+  // Shows a message box through the hooks.
+  void show_box(BoxKind kind, const QString& title, const QString& text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // One text setting and the field bound to it.
+  struct TextSetting {
+    const char* key;
+    std::string Settings::*member;
+    QLineEdit* field = nullptr;
+  };
+
+  void set_window_icon();
+  void _render_workspace();
+  QWidget* build_header();
+  QWidget* build_kpi_bar();
+  QWidget* build_tab_bar();
+  QWidget* build_status_bar();
+  QWidget* _build_step1_view();
+  QWidget* _build_step2_view();
+  // One directory row of a settings group (label, field, optional "浏览..." button).
+  void make_row(class QGridLayout* grid, int row, const QString& label, std::string_view key, bool browse,
+                const char* colour, const char* hover);
+  QWidget* build_button_row(Step step);
+  void build_log_block(Step step, QVBoxLayout* view_layout);
+  void apply_tab_styles(bool step1_active);
+
+  TextSetting* text_setting(std::string_view key);
+  void set_text_value(std::string_view key, const std::string& value);
+  std::string text_value(std::string_view key) const;
+
+  // Runs `body` on a new worker thread with the window's run view.
+  void start_worker(std::function<void(RunView&)> body);
+  bool refuse_if_running();
+  void stop_worker();
+
+  std::filesystem::path settings_dir_;
+  std::filesystem::path base_;
+  Settings initial_;
+  WindowHooks hooks_;
+
+  std::array<TextSetting, 8> text_settings_;
+  QCheckBox* pinyin_box_ = nullptr;
+  QVBoxLayout* content_layout_ = nullptr;
+  QWidget* step1_frame_ = nullptr;
+  QWidget* step2_frame_ = nullptr;
+  QPushButton* btn_tab1_ = nullptr;
+  QPushButton* btn_tab2_ = nullptr;
+  QLabel* lbl_status_ = nullptr;
+  RunConsole* sw1_log_ = nullptr;
+  RunConsole* sw2_log_ = nullptr;
+  QProgressBar* sw1_pbar_ = nullptr;
+  QProgressBar* sw2_pbar_ = nullptr;
+
+  std::unique_ptr<QtRunView> run_view_;
+  std::thread worker_;
+  std::atomic<bool> running_{false};
+};
+
+}  // namespace corvane::window

@@ -1,0 +1,66 @@
+// Hands the worker's reports to the UI thread with queued invocations, which Qt delivers in posting order.
+#include "dcs_corvane/window/qt_run_view.h"
+
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QThread>
+
+#include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/run_console.h"
+
+namespace corvane::window {
+
+template <class Action>
+void QtRunView::post(Action action) {
+  if (cancelled()) return;
+  QMetaObject::invokeMethod(
+      &window_,
+      [this, action = std::move(action)]() {
+        if (!cancelled()) action();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtRunView::log(Step step, const std::string& line) {
+  post([this, step, line] { step == Step::kStep1 ? window_._log_sw1(line) : window_._log_sw2(line); });
+}
+
+void QtRunView::clear_log(Step step) {
+  post([this, step] { window_.run_log(step)->clear(); });
+}
+
+void QtRunView::set_progress_maximum(Step step, int maximum) {
+  post([this, step, maximum] { window_.progress_bar(step)->setMaximum(maximum); });
+}
+
+void QtRunView::set_progress_value(Step step, int value) {
+  post([this, step, value] { window_.progress_bar(step)->setValue(value); });
+}
+
+void QtRunView::set_status(const std::string& text) {
+  post([this, text] { window_.set_status_text(QString::fromStdString(text)); });
+}
+
+void QtRunView::show_info(const std::string& title, const std::string& text) {
+  post([this, title, text] {
+    window_.show_box(BoxKind::kInformation, QString::fromStdString(title), QString::fromStdString(text));
+  });
+}
+
+void QtRunView::switch_tab(Step step) {
+  post([this, step] { window_._switch_tab(step == Step::kStep1 ? "step1" : "step2"); });
+}
+
+Settings QtRunView::current_settings() {
+  if (cancelled()) throw RunCancelled();
+  if (QThread::currentThread() == window_.thread()) return window_.current_values();
+  // Blocking keeps the read in order behind every change already queued (a view switch that copies
+  // the step-1 output folder, for one). A closing window keeps serving these until the worker ends.
+  Settings values;
+  QMetaObject::invokeMethod(
+      &window_, [this, &values] { values = window_.current_values(); }, Qt::BlockingQueuedConnection);
+  if (cancelled()) throw RunCancelled();
+  return values;
+}
+
+}  // namespace corvane::window

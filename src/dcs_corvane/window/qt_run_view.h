@@ -1,0 +1,47 @@
+// The window's side of a batch run: every report from the worker is applied on the UI thread, in order.
+#pragma once
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+
+#include "dcs_corvane/run_view.h"
+
+namespace corvane::window {
+
+class DcsCorvane;
+
+// Raised to a worker that asks for the settings after the window has begun to close.
+class RunCancelled : public std::runtime_error {
+ public:
+  RunCancelled() : std::runtime_error("run cancelled: the window is closing") {}
+};
+
+// Queues each call onto the window's thread; settings are read there too.
+class QtRunView : public RunView {
+ public:
+  explicit QtRunView(DcsCorvane& window) : window_(window) {}
+
+  void log(Step step, const std::string& line) override;
+  void clear_log(Step step) override;
+  void set_progress_maximum(Step step, int maximum) override;
+  void set_progress_value(Step step, int value) override;
+  void set_status(const std::string& text) override;
+  void show_info(const std::string& title, const std::string& text) override;
+  void switch_tab(Step step) override;
+  Settings current_settings() override;
+
+  // From now on nothing reaches the window, and the next settings read ends the run.
+  void cancel() { cancelled_ = true; }
+  bool cancelled() const { return cancelled_.load(); }
+
+ private:
+  // Posts `action` to the UI thread; it is dropped there if the view was cancelled meanwhile.
+  template <class Action>
+  void post(Action action);
+
+  DcsCorvane& window_;
+  std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace corvane::window

@@ -1,0 +1,87 @@
+// Starting the runs on a worker thread, refusing a second start, and stopping cleanly on close.
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/qt_run_view.h"
+#include "dcs_corvane/window/run_console.h"
+
+namespace corvane::window {
+
+void DcsCorvane::_log_sw1(const std::string& line) { _log_formatted(sw1_log_, line); }
+
+void DcsCorvane::_log_sw2(const std::string& line) { _log_formatted(sw2_log_, line); }
+
+void DcsCorvane::_log_formatted(RunConsole* console, const std::string& line) { console->append_entry(line); }
+
+void DcsCorvane::_init_terminal_tags(RunConsole* console) { console->init_styles(); }
+
+RunConsole* DcsCorvane::run_log(Step step) const { return step == Step::kStep1 ? sw1_log_ : sw2_log_; }
+
+QProgressBar* DcsCorvane::progress_bar(Step step) const { return step == Step::kStep1 ? sw1_pbar_ : sw2_pbar_; }
+
+bool DcsCorvane::refuse_if_running() {
+  if (!running_) return false;
+  // Two runs would share the logs, the progress bars and possibly the output files.
+  show_box(BoxKind::kWarning, "提示", "已有转换任务正在运行，请等待其完成后再启动新的任务。");
+  return true;
+}
+
+void DcsCorvane::_start_sw1_batch() {
+  if (refuse_if_running()) return;
+  _save_config();
+  sw1_log_->clear();
+  start_worker([](RunView& view) { _run_sw1_batch_thread(view); });
+}
+
+void DcsCorvane::_start_sw2_batch() {
+  if (refuse_if_running()) return;
+  _save_config();
+  sw2_log_->clear();
+  start_worker([](RunView& view) { _run_sw2_batch_thread(view); });
+}
+
+void DcsCorvane::_start_full_pipeline() {
+  if (refuse_if_running()) return;
+  const bool confirmed = hooks_.ask_question(
+      this, "一键全流程启动确认",
+      "即将按顺序自动连跑【步骤 1：DCS 原生转图】与【步骤 2：测点穿透直灌】。\n\n是否立即开始？");
+  if (!confirmed) return;
+  _switch_tab("step1");
+  sw1_log_->clear();
+  sw2_log_->clear();
+  start_worker([](RunView& view) { run_full_pipeline_worker(view); });
+}
+
+void DcsCorvane::start_worker(std::function<void(RunView&)> body) {
+  // A finished worker may not have been joined yet.
+  if (worker_.joinable()) worker_.join();
+  running_ = true;
+  worker_ = std::thread([this, body = std::move(body)] {
+    try {
+      body(*run_view_);
+    } catch (...) {
+      // A failure outside the per-file step ends the run where it happened; the window goes on.
+    }
+    running_ = false;
+  });
+}
+
+void DcsCorvane::wait_for_run() {
+  while (running_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (worker_.joinable()) worker_.join();
+  // Deliver what the worker queued last (summary, status, box).
+  QCoreApplication::processEvents();
+}
+
+void DcsCorvane::stop_worker() {
+  if (!worker_.joinable()) return;
+  // The file being converted is finished; its reports are dropped and the next settings read ends the run.
+  // Events keep flowing meanwhile, so a worker waiting on a settings read is never left blocked.
+  run_view_->cancel();
+  while (running_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  worker_.join();
+}
+
+}  // namespace corvane::window
