@@ -47,7 +47,8 @@ std::string normalize_unit_prefix(const std::optional<std::string>& custom_prefi
 std::string remove_domain_prefix(std::string_view text, bool extended) {
   static const Regex plain(R"(\A(?:(?:UNIT|COM|DCS)\d+|#\d+)[.:])", kUnicodeCaseless);
   static const Regex wide(R"(\A(?:(?:UNIT|COM|DCS)\d+|#\d+|\d+DCS)[.:])", kUnicodeCaseless);
-  std::string clean = drop_invalid_utf8(text);
+  // Names come from files; stray bytes cannot be part of a point name and would stop the matcher.
+  const std::string clean = drop_invalid_utf8(text);
   std::string_view rest = clean;
   if (auto m = (extended ? wide : plain).search(clean)) rest.remove_prefix(m->end());
   return trim_unicode(rest);
