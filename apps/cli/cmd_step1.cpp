@@ -1,17 +1,23 @@
-// The "step1" subcommand (not available yet).
-#include <iostream>
+// The "step1" subcommand: the step-1 run over a folder of display SVGs.
+#include <memory>
 
+#include "cli_settings.h"
 #include "commands.h"
+#include "terminal_view.h"
 
 namespace corvane::cli {
 
 void add_step1_command(CLI::App& app, CommandAction& action) {
-  auto* cmd = app.add_subcommand("step1", "not available yet");
-  cmd->allow_extras();
-  cmd->callback([&action] {
-    action = [] {
-      std::cerr << "step1: not available yet\n";
-      return kExitStopped;
+  auto options = std::make_shared<SettingOptions>();
+  auto* cmd = app.add_subcommand("step1", "translate every display SVG of a folder into an intermediate SVG");
+  options->add_text(*cmd, "--svg-dir", {&Settings::sw1_svg_dir}, "folder of display SVGs");
+  options->add_text(*cmd, "--gbp-dir", {&Settings::sw1_gbp_dir}, "folder tree of native graphic files");
+  options->add_text(*cmd, "--out-dir", {&Settings::sw1_out_dir}, "output folder of intermediate SVGs");
+  options->add_text(*cmd, "--jump-prefix", {&Settings::sw1_jump_prefix}, "jump-path prefix");
+  cmd->callback([&action, options] {
+    action = [options] {
+      TerminalView view(options->apply(load_cli_settings()));
+      return batch_exit_status(_run_sw1_batch_thread(view));
     };
   });
 }

@@ -1,17 +1,24 @@
-// The "step2" subcommand (not available yet).
-#include <iostream>
+// The "step2" subcommand: the step-2 run over a folder of intermediate SVGs.
+#include <memory>
 
+#include "cli_settings.h"
 #include "commands.h"
+#include "terminal_view.h"
 
 namespace corvane::cli {
 
 void add_step2_command(CLI::App& app, CommandAction& action) {
-  auto* cmd = app.add_subcommand("step2", "not available yet");
-  cmd->allow_extras();
-  cmd->callback([&action] {
-    action = [] {
-      std::cerr << "step2: not available yet\n";
-      return kExitStopped;
+  auto options = std::make_shared<SettingOptions>();
+  auto* cmd = app.add_subcommand("step2", "inject point tags and scripts into every intermediate SVG of a folder");
+  options->add_text(*cmd, "--raw-dir", {&Settings::sw2_raw_dir}, "folder of intermediate SVGs");
+  options->add_text(*cmd, "--sama-dir", {&Settings::sw2_sama_dir}, "root of the SAMA library");
+  options->add_text(*cmd, "--out-dir", {&Settings::sw2_out_dir}, "output folder of final SVGs");
+  options->add_text(*cmd, "--prefix", {&Settings::sw2_prefix}, "unit prefix of point tags, e.g. DCS05.");
+  options->add_pinyin(*cmd);
+  cmd->callback([&action, options] {
+    action = [options] {
+      TerminalView view(options->apply(load_cli_settings()));
+      return batch_exit_status(_run_sw2_batch_thread(view));
     };
   });
 }

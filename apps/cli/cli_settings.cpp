@@ -1,0 +1,41 @@
+// Settings-backed options of the tool and the exit status of the batch commands.
+#include "cli_settings.h"
+
+#include "commands.h"
+
+namespace corvane::cli {
+
+Settings load_cli_settings() {
+  return merge_settings(default_settings(base_folder()), _load_config(get_config_path(program_directory())));
+}
+
+void SettingOptions::add_text(CLI::App& cmd, const std::string& flag, std::initializer_list<TextMember> members,
+                              const std::string& help) {
+  auto text = std::make_unique<TextOption>();
+  text->members.assign(members);
+  text->option = cmd.add_option(flag, text->value, help);
+  texts_.push_back(std::move(text));
+}
+
+void SettingOptions::add_pinyin(CLI::App& cmd) {
+  pinyin_on_ = cmd.add_flag("--pinyin", pinyin_on_value_, "write final file names and jump targets in pinyin");
+  pinyin_off_ = cmd.add_flag("--no-pinyin", pinyin_off_value_, "keep final file names and jump targets as they are");
+  pinyin_on_->excludes(pinyin_off_);
+}
+
+Settings SettingOptions::apply(Settings base) const {
+  for (const auto& text : texts_) {
+    if (text->option->count() == 0) continue;
+    for (TextMember member : text->members) base.*member = text->value;
+  }
+  if (pinyin_on_ != nullptr && pinyin_on_->count() > 0) base.sw2_use_pinyin = true;
+  if (pinyin_off_ != nullptr && pinyin_off_->count() > 0) base.sw2_use_pinyin = false;
+  return base;
+}
+
+int batch_exit_status(const RunSummary& summary) {
+  if (summary.outcome != RunOutcome::kCompleted) return kExitStopped;
+  return summary.success == summary.total ? kExitOk : kExitFailedFiles;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,45 @@
+// The terminal front end of the batch runs: the run log on stdout, a progress bar on stderr.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "dcs_corvane/run_view.h"
+
+namespace corvane::cli {
+
+// Prints each run-log entry as the window shows it ("[HH:MM:SS] line"), coloured by style when
+// stdout is a terminal; draws a progress bar only when stderr is a terminal; prints message boxes.
+class TerminalView : public RunView {
+ public:
+  explicit TerminalView(Settings settings, std::FILE* out = stdout, std::FILE* err = stderr);
+  ~TerminalView() override;
+
+  void log(Step step, const std::string& line) override;
+  void clear_log(Step step) override;
+  void set_progress_maximum(Step step, int maximum) override;
+  void set_progress_value(Step step, int value) override;
+  void set_status(const std::string& text) override;
+  void show_info(const std::string& title, const std::string& text) override;
+  void switch_tab(Step step) override;
+  Settings current_settings() override;
+
+  // The last status line text.
+  const std::string& status() const { return status_; }
+
+ private:
+  void erase_bar();
+  void draw_bar();
+
+  Settings settings_;
+  std::FILE* out_;
+  std::FILE* err_;
+  bool colour_;
+  bool bar_enabled_;
+  bool bar_shown_ = false;
+  int maximum_ = 0;
+  int value_ = 0;
+  std::string status_;
+};
+
+}  // namespace corvane::cli
