@@ -2,6 +2,10 @@
 // the write order of the annotations, and sibling tag propagation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -353,6 +357,37 @@ TEST(SiblingTags, AGroupBorrowsTheTagOfAFeedbackPathWithin35) {
                                   <g id="g" x="0" y="0" width="10" height="10" raw_tag="OWN"/>)");
   bind_devices(tagged, NativeDrawing{});
   EXPECT_EQ(by_id(tagged, "g")->get("raw_tag"), "OWN");
+}
+
+TEST(PointGrid, ReturnsEveryPointWithinTheRadiusInIndexOrder) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> coord(-500, 2500);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 3000; ++i) points.emplace_back(coord(rng), coord(rng));
+  // Points the grid cannot bucket must still be found.
+  const double inf = std::numeric_limits<double>::infinity();
+  points.emplace_back(1e15, 5);
+  points.emplace_back(inf, 0);
+  points.emplace_back(std::nan(""), 0);
+  const PointGrid grid(points, 80);
+  std::vector<uint32_t> found;
+  for (int q = 0; q < 500; ++q) {
+    const double x = coord(rng);
+    const double y = coord(rng);
+    const double radius = q % 50 == 0 ? 1500 : 80 + q % 7 * 40;
+    grid.candidates_within(x, y, radius, found);
+    ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+    for (uint32_t i = 0; i < points.size(); ++i) {
+      const double d = std::hypot(points[i].first - x, points[i].second - y);
+      if (d <= radius) {
+        ASSERT_TRUE(std::binary_search(found.begin(), found.end(), i)) << i;
+      }
+    }
+  }
+  grid.candidates_within(inf, 0, 80, found);
+  EXPECT_EQ(found.size(), points.size());
+  grid.candidates_within(1e15, 5, 80, found);
+  EXPECT_TRUE(std::binary_search(found.begin(), found.end(), 3000u));
 }
 
 }  // namespace
