@@ -76,9 +76,8 @@ std::string find_kks_code(const std::vector<std::string>& tokens, std::string_vi
     if (has_cjk_ideograph(name) || object_name.search(name)) continue;
     if (token_shape.full_match(name)) return name;
   }
-  if (auto m = text_shape.search(join_blank({raw_tag, raw_scpt, dev_name}))) {
-    return to_upper_ascii(m->group());
-  }
+  const std::string text = join_blank({raw_tag, raw_scpt, dev_name});
+  if (auto m = text_shape.search(text)) return to_upper_ascii(m->group());
   return {};
 }
 
