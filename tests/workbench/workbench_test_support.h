@@ -1,0 +1,126 @@
+// Test helpers of the workbench: a temporary folder and a RunView that records what a run reports.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/files.h"
+#include "dcs_corvane/run_log.h"
+#include "dcs_corvane/run_view.h"
+
+namespace corvane::test {
+
+// A fresh folder below the system temp folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("corvane_wb_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The UTF-8 text of a path below the folder.
+  std::string sub(std::string_view relative) const { return path_to_utf8(path_ / path_from_utf8(relative)); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes `content` to `path`, creating its parent folders.
+inline void write_text(const std::filesystem::path& path, std::string_view content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// The whole file as text.
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A display small enough to convert without a native file.
+inline constexpr std::string_view kTinySvg =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+    "<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" /></svg>";
+
+// A drawing that no XML parser accepts.
+inline constexpr std::string_view kBrokenSvg = "<svg><rect";
+
+// One run-log entry as the run handed it over.
+struct LoggedLine {
+  Step step;
+  std::string text;
+};
+
+// Records every call of a run; switch_tab behaves like the window's tab (copy and status line).
+class RecordingView : public RunView {
+ public:
+  explicit RecordingView(Settings initial) : settings(std::move(initial)) {}
+
+  void log(Step step, const std::string& line) override {
+    logs.push_back({step, line});
+    events.push_back("log");
+  }
+  void clear_log(Step) override { events.push_back("clear"); }
+  void set_progress_maximum(Step, int maximum) override { events.push_back("max " + std::to_string(maximum)); }
+  void set_progress_value(Step, int value) override { events.push_back("value " + std::to_string(value)); }
+  void set_status(const std::string& text) override {
+    statuses.push_back(text);
+    events.push_back("status");
+  }
+  void show_info(const std::string& title, const std::string& text) override {
+    boxes.emplace_back(title, text);
+    events.push_back("box " + title);
+  }
+  void switch_tab(Step step) override {
+    if (step == Step::kStep2) {
+      if (!settings.sw1_out_dir.empty()) settings.sw2_raw_dir = settings.sw1_out_dir;
+      set_status("当前界面: 步骤 2：测点穿透与脚本直灌");
+    } else {
+      set_status("当前界面: 步骤 1：DCS 原生转图");
+    }
+    events.push_back(step == Step::kStep2 ? "tab 2" : "tab 1");
+  }
+  Settings current_settings() override { return settings; }
+
+  // The texts logged to one step, in order.
+  std::vector<std::string> lines(Step step) const {
+    std::vector<std::string> out;
+    for (const LoggedLine& l : logs) {
+      if (l.step == step) out.push_back(l.text);
+    }
+    return out;
+  }
+  // The events whose name starts with `prefix`, in order.
+  std::vector<std::string> events_starting(std::string_view prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& e : events) {
+      if (e.starts_with(prefix)) out.push_back(e);
+    }
+    return out;
+  }
+
+  Settings settings;
+  std::vector<LoggedLine> logs;
+  std::vector<std::string> statuses;
+  std::vector<std::pair<std::string, std::string>> boxes;
+  std::vector<std::string> events;
+};
+
+}  // namespace corvane::test
