@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -132,6 +133,20 @@ const SuffixClass& suffix_class(const ResolutionContext& ctx) {
   return other;
 }
 
+// The words without repeats, each at its first place. The search takes the first word of the pool
+// that fits, so a later repeat never decides; dropping repeats keeps a run's memory small.
+std::vector<std::string> distinct_in_order(std::vector<std::string> words) {
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::string> out;
+  out.reserve(words.size());  // no reallocation: the views in `seen` point into `out`
+  for (std::string& word : words) {
+    if (seen.count(word)) continue;
+    out.push_back(std::move(word));
+    seen.insert(out.back());
+  }
+  return out;
+}
+
 // Whether the upper-case form of an ASCII word begins with `upper_prefix`.
 bool begins_with_upper(std::string_view word, std::string_view upper_prefix) {
   if (word.size() < upper_prefix.size()) return false;
@@ -211,7 +226,7 @@ std::optional<FallbackTag> DcsPointInjector::find_fallback_tag(const ResolutionC
       }
       if (!words) {
         try {
-          fresh = scan_candidate_words(read_file_bytes(path_from_utf8(path)));
+          fresh = distinct_in_order(scan_candidate_words(read_file_bytes(path_from_utf8(path))));
         } catch (const std::exception&) {
           fresh = std::nullopt;  // unreadable files are skipped without a word
         }
