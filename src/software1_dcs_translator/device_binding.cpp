@@ -117,7 +117,8 @@ class GreedyAssignment {
       if (used[i] || !eligible(i)) continue;
       const auto [x, y] = centre_of(i);
       const double d = centre_distance(c.cx, c.cy, x, y);
-      if (d < kColocatedReach && (!best || d < best_d)) {
+      // The grid returns no particular order, so ties go to the lower index explicitly.
+      if (d < kColocatedReach && (!best || d < best_d || (d == best_d && i < *best))) {
         best = i;
         best_d = d;
       }

@@ -29,25 +29,50 @@ bool encloses(const DeviceCandidate& c, double px, double py) {
          py <= c.gy + c.h + kEnclosureMargin;
 }
 
-double button_score(const DeviceCandidate& c, const NativeButton& button, double d) {
+// Shape names as small codes, so the pair loop compares integers rather than strings.
+enum class Shape : uint8_t { kG, kRect, kEllipse, kPolygon, kPath, kItemGroup, kLine, kOther };
+
+Shape shape_of(std::string_view name) {
+  if (name == "g") return Shape::kG;
+  if (name == "rect") return Shape::kRect;
+  if (name == "ellipse") return Shape::kEllipse;
+  if (name == "polygon") return Shape::kPolygon;
+  if (name == "path") return Shape::kPath;
+  if (name == "itemGroup") return Shape::kItemGroup;
+  if (name == "line") return Shape::kLine;
+  return Shape::kOther;
+}
+
+double button_score(const DeviceCandidate& c, Shape shape, const NativeButton& button, bool breaker, double d) {
   const bool enclosed = encloses(c, button.cx, button.cy);
-  if (is_breaker_button(button)) {
-    if (c.tname == "rect") return d;
+  if (breaker) {
+    if (shape == Shape::kRect) return d;
     return (enclosed ? 25.0 : 100.0) + d;
   }
-  if (c.tname == "rect" && c.w <= 16 && c.h <= 16) return (enclosed ? 30.0 : 130.0) + d;
+  if (shape == Shape::kRect && c.w <= 16 && c.h <= 16) return (enclosed ? 30.0 : 130.0) + d;
   return enclosed ? d : 100.0 + d;
 }
 
-bool same_kind(std::string_view tname, const std::string& item_type) {
-  if (tname == item_type) return true;
-  if (tname == "g" && item_type == "itemGroup") return true;
-  return (tname == "path" || tname == "g") && item_type == "line";
+// The candidate's name equals the item's tag name, or a group stands for an itemGroup, or a path
+// or group for a line.
+bool same_kind(Shape candidate, Shape item) {
+  if (candidate == item && item != Shape::kOther) return true;
+  if (candidate == Shape::kG && item == Shape::kItemGroup) return true;
+  return (candidate == Shape::kPath || candidate == Shape::kG) && item == Shape::kLine;
 }
 
-double item_score(const DeviceCandidate& c, const NativeItem& item, double d) {
-  if (same_kind(c.tname, item.type)) return d;
+double item_score(const DeviceCandidate& c, Shape shape, const NativeItem& item, Shape item_shape, double d) {
+  if (same_kind(shape, item_shape)) return d;
   return (encloses(c, item.cx, item.cy) ? 50.0 : 100.0) + d;
+}
+
+void add_pair(std::vector<MatchCandidate>& pairs, double score, uint32_t candidate, uint32_t index,
+              MatchCandidate::Kind kind) {
+  MatchCandidate& pair = pairs.emplace_back();
+  pair.score = score;
+  pair.candidate = candidate;
+  pair.index = index;
+  pair.kind = kind;
 }
 
 }  // namespace
@@ -94,24 +119,35 @@ std::vector<MatchCandidate> score_device_pairs(const std::vector<DeviceCandidate
                                                const PointGrid& item_grid) {
   std::vector<MatchCandidate> pairs;
   std::vector<uint32_t> near;
+  std::vector<bool> breaker(native.buttons.size());
+  for (size_t i = 0; i < native.buttons.size(); ++i) breaker[i] = is_breaker_button(native.buttons[i]);
+  std::vector<Shape> item_shape(native.items.size());
+  for (size_t i = 0; i < native.items.size(); ++i) item_shape[i] = shape_of(native.items[i].type);
   for (uint32_t ci = 0; ci < candidates.size(); ++ci) {
     const DeviceCandidate& c = candidates[ci];
+    const Shape shape = shape_of(c.tname);
     const double reach = std::max(kMinReach, 2 * std::max(c.w, c.h));
     button_grid.candidates_within(c.cx, c.cy, reach, near);
     for (uint32_t bi : near) {
       const NativeButton& button = native.buttons[bi];
       const double d = centre_distance(c.cx, c.cy, button.cx, button.cy);
-      if (d <= reach) pairs.push_back({button_score(c, button, d), ci, MatchCandidate::Kind::kButton, bi});
+      if (d <= reach) add_pair(pairs, button_score(c, shape, button, breaker[bi], d), ci, bi, MatchCandidate::Kind::kButton);
     }
     item_grid.candidates_within(c.cx, c.cy, reach, near);
     for (uint32_t ii : near) {
       const NativeItem& item = native.items[ii];
       const double d = centre_distance(c.cx, c.cy, item.cx, item.cy);
-      if (d <= reach) pairs.push_back({item_score(c, item, d), ci, MatchCandidate::Kind::kItem, ii});
+      if (d <= reach) add_pair(pairs, item_score(c, shape, item, item_shape[ii], d), ci, ii, MatchCandidate::Kind::kItem);
     }
   }
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const MatchCandidate& a, const MatchCandidate& b) { return a.score < b.score; });
+  // Generation order is (candidate, buttons before items, native index), so sorting on the score and
+  // then on that key is exactly the stable sort by score, whatever order the grid returned.
+  std::sort(pairs.begin(), pairs.end(), [](const MatchCandidate& a, const MatchCandidate& b) {
+    if (a.score != b.score) return a.score < b.score;
+    if (a.candidate != b.candidate) return a.candidate < b.candidate;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.index < b.index;
+  });
   return pairs;
 }
 

@@ -29,9 +29,10 @@ struct MatchCandidate {
   enum class Kind : uint8_t { kButton, kItem };
   double score = 0;
   uint32_t candidate = 0;  // index into the candidate list
-  Kind kind = Kind::kButton;
-  uint32_t index = 0;  // index into the native buttons or items
+  uint32_t index : 31 = 0;         // index into the native buttons or items
+  Kind kind : 1 = Kind::kButton;  // packed beside the index: drawings make hundreds of thousands of pairs
 };
+static_assert(sizeof(MatchCandidate) == 16);
 
 // Every element that may be a device, in document order (bars and unsuitable sizes left out).
 std::vector<DeviceCandidate> collect_device_candidates(Document& doc);

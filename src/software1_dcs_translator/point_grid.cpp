@@ -9,6 +9,9 @@ namespace {
 
 // Coordinates beyond this stay out of the grid: cell arithmetic on them would lose precision.
 constexpr double kGridLimit = 1e9;
+// Widening of every query, in display units: far above the rounding of distances and cell
+// arithmetic on coordinates up to kGridLimit (about 1e-7), so no point within the radius is missed.
+constexpr double kQueryPad = 1.0;
 
 bool in_grid_range(double x, double y) {
   return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kGridLimit && std::fabs(y) <= kGridLimit;
@@ -84,11 +87,11 @@ void PointGrid::candidates_within(double x, double y, double radius, std::vector
   };
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return all();
   if (nx_ > 0 && !(radius < 0)) {
-    // One cell of margin on every side absorbs rounding in the distance and the cell arithmetic.
-    const int64_t x0 = clamped_cell(x - radius - min_x_, cell_, -1, nx_) - 1;
-    const int64_t x1 = clamped_cell(x + radius - min_x_, cell_, -1, nx_) + 1;
-    const int64_t y0 = clamped_cell(y - radius - min_y_, cell_, -1, ny_) - 1;
-    const int64_t y1 = clamped_cell(y + radius - min_y_, cell_, -1, ny_) + 1;
+    const double reach = radius + kQueryPad;
+    const int64_t x0 = clamped_cell(x - reach - min_x_, cell_, -1, nx_);
+    const int64_t x1 = clamped_cell(x + reach - min_x_, cell_, -1, nx_);
+    const int64_t y0 = clamped_cell(y - reach - min_y_, cell_, -1, ny_);
+    const int64_t y1 = clamped_cell(y + reach - min_y_, cell_, -1, ny_);
     const int64_t lo_x = std::max<int64_t>(x0, 0);
     const int64_t hi_x = std::min<int64_t>(x1, nx_ - 1);
     const int64_t lo_y = std::max<int64_t>(y0, 0);
@@ -105,7 +108,6 @@ void PointGrid::candidates_within(double x, double y, double radius, std::vector
     }
   }
   out.insert(out.end(), outliers_.begin(), outliers_.end());
-  std::sort(out.begin(), out.end());
 }
 
 }  // namespace corvane

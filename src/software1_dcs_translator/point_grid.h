@@ -9,14 +9,14 @@
 namespace corvane {
 
 // Buckets points by cell so that a radius query looks at a few cells instead of every point.
-// A query returns a superset of the points within the radius, in ascending index order, so callers
-// that test the exact distance see the same points in the same order as a scan of the whole list.
+// A query returns a superset of the points within the radius (in no particular order), so callers
+// that test the exact distance and break ties by index find what a scan of the whole list finds.
 class PointGrid {
  public:
   // Indexes `points` (index = position in the vector); `min_cell` is the smallest cell side.
   PointGrid(const std::vector<std::pair<double, double>>& points, double min_cell);
 
-  // Fills `out` with the indices, ascending, of every point that may lie within `radius` of (x, y).
+  // Fills `out` with the indices of every point that may lie within `radius` of (x, y).
   void candidates_within(double x, double y, double radius, std::vector<uint32_t>& out) const;
 
   // Number of indexed points.

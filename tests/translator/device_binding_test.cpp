@@ -359,7 +359,7 @@ TEST(SiblingTags, AGroupBorrowsTheTagOfAFeedbackPathWithin35) {
   EXPECT_EQ(by_id(tagged, "g")->get("raw_tag"), "OWN");
 }
 
-TEST(PointGrid, ReturnsEveryPointWithinTheRadiusInIndexOrder) {
+TEST(PointGrid, ReturnsEveryPointWithinTheRadius) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> coord(-500, 2500);
   std::vector<std::pair<double, double>> points;
@@ -376,7 +376,7 @@ TEST(PointGrid, ReturnsEveryPointWithinTheRadiusInIndexOrder) {
     const double y = coord(rng);
     const double radius = q % 50 == 0 ? 1500 : 80 + q % 7 * 40;
     grid.candidates_within(x, y, radius, found);
-    ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+    std::sort(found.begin(), found.end());
     for (uint32_t i = 0; i < points.size(); ++i) {
       const double d = std::hypot(points[i].first - x, points[i].second - y);
       if (d <= radius) {
@@ -387,6 +387,7 @@ TEST(PointGrid, ReturnsEveryPointWithinTheRadiusInIndexOrder) {
   grid.candidates_within(inf, 0, 80, found);
   EXPECT_EQ(found.size(), points.size());
   grid.candidates_within(1e15, 5, 80, found);
+  std::sort(found.begin(), found.end());
   EXPECT_TRUE(std::binary_search(found.begin(), found.end(), 3000u));
 }
 
