@@ -70,7 +70,9 @@ std::string state_pin(const FunctionBlock& block, const std::string& lower_type)
   return remove_domain_prefix(trim_unicode(block.pin(pin_name)));
 }
 
-// Files of one sheet in lookup-key order, each once; narrowed to the target domain when any fits.
+// Files of one sheet in a fixed order: lookup keys in order, within a key the walk's order (names
+// sorted per folder), each file once; narrowed to the target domain's files when any fits. The
+// order decides which block keeps an ordinary key and which block a command key ends with.
 std::vector<std::string> sheet_files(const std::unordered_map<std::string, std::vector<std::string>>& gbp_map,
                                      int drop, int sheet, const std::string& target_dom) {
   std::vector<std::string> files;
