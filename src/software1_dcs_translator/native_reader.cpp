@@ -167,17 +167,21 @@ void read_bars(const std::vector<Tag>& tags, const std::string& source, std::str
   });
 }
 
-// \r\n and lone \r become \n.
+// \r\n and lone \r become \n; copied in runs between carriage returns.
 std::string normalise_line_ends(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      out.push_back(text[i]);
-    } else {
-      out.push_back('\n');
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t cr = text.find('\r', pos);
+    if (cr == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
     }
+    out.append(text.substr(pos, cr - pos));
+    out.push_back('\n');
+    pos = cr + 1;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
   }
   return out;
 }
