@@ -9,8 +9,8 @@ Settings load_cli_settings() {
   return merge_settings(default_settings(base_folder()), _load_config(get_config_path(program_directory())));
 }
 
-void SettingOptions::add_text(CLI::App& cmd, const std::string& flag, std::initializer_list<TextMember> members,
-                              const std::string& help) {
+void SettingOptions::add_text(CLI::App& cmd, const std::string& flag,
+                              std::initializer_list<TextMember> members, const std::string& help) {
   auto text = std::make_unique<TextOption>();
   text->members.assign(members);
   text->option = cmd.add_option(flag, text->value, help);
@@ -18,8 +18,10 @@ void SettingOptions::add_text(CLI::App& cmd, const std::string& flag, std::initi
 }
 
 void SettingOptions::add_pinyin(CLI::App& cmd) {
-  pinyin_on_ = cmd.add_flag("--pinyin", pinyin_on_value_, "write final file names and jump targets in pinyin");
-  pinyin_off_ = cmd.add_flag("--no-pinyin", pinyin_off_value_, "keep final file names and jump targets as they are");
+  pinyin_on_ =
+      cmd.add_flag("--pinyin", pinyin_on_value_, "write final file names and jump targets in pinyin");
+  pinyin_off_ =
+      cmd.add_flag("--no-pinyin", pinyin_off_value_, "keep final file names and jump targets as they are");
   pinyin_on_->excludes(pinyin_off_);
 }
 

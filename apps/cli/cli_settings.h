@@ -1,12 +1,11 @@
 // Option plumbing of the tool: settings-backed options over the settings file beside the program.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/settings.h"

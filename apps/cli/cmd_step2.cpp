@@ -9,7 +9,8 @@ namespace corvane::cli {
 
 void add_step2_command(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<SettingOptions>();
-  auto* cmd = app.add_subcommand("step2", "inject point tags and scripts into every intermediate SVG of a folder");
+  auto* cmd =
+      app.add_subcommand("step2", "inject point tags and scripts into every intermediate SVG of a folder");
   options->add_text(*cmd, "--raw-dir", {&Settings::sw2_raw_dir}, "folder of intermediate SVGs");
   options->add_text(*cmd, "--sama-dir", {&Settings::sw2_sama_dir}, "root of the SAMA library");
   options->add_text(*cmd, "--out-dir", {&Settings::sw2_out_dir}, "output folder of final SVGs");

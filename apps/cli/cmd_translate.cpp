@@ -1,10 +1,10 @@
 // The "translate" subcommand: one display SVG through step 1, its counters printed as JSON.
+#include <fmt/format.h>
+
 #include <iostream>
 #include <memory>
-#include <optional>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "cli_settings.h"
 #include "commands.h"
@@ -27,7 +27,8 @@ int run_translate(const TranslateArgs& args) {
   const std::optional<std::string> gbp =
       args.gbp_option->count() > 0 ? std::optional<std::string>(args.gbp) : std::nullopt;
   try {
-    const TranslationResult r = DcsRawTranslator().convert_single(args.svg, gbp, args.out, settings.sw1_jump_prefix);
+    const TranslationResult r =
+        DcsRawTranslator().convert_single(args.svg, gbp, args.out, settings.sw1_jump_prefix);
     nlohmann::ordered_json json;
     json["file"] = r.file;
     json["physical_equipment_tagged"] = r.physical_equipment_tagged;

@@ -1,9 +1,8 @@
 // Prints the run log, progress and boxes of a batch run on the terminal.
 #include "terminal_view.h"
 
-#include <unistd.h>
-
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "dcs_corvane/run_log.h"
 
@@ -13,13 +12,20 @@ namespace {
 // ANSI 24-bit colour and weight of each run-log style, matching the window's console.
 std::string_view style_escape(LogStyle style) {
   switch (style) {
-    case LogStyle::kTime: return "\033[38;2;148;163;184m";        // #94a3b8
-    case LogStyle::kInfo: return "\033[38;2;56;189;248m";         // #38bdf8
-    case LogStyle::kMatch: return "\033[38;2;251;191;36m";        // #fbbf24
-    case LogStyle::kSuccess: return "\033[1;38;2;52;211;153m";    // #34d399 bold
-    case LogStyle::kClean: return "\033[38;2;192;132;252m";       // #c084fc
-    case LogStyle::kError: return "\033[1;38;2;248;113;113m";     // #f87171 bold
-    case LogStyle::kBanner: return "\033[1;38;2;34;211;238m";     // #22d3ee bold
+    case LogStyle::kTime:
+      return "\033[38;2;148;163;184m";  // #94a3b8
+    case LogStyle::kInfo:
+      return "\033[38;2;56;189;248m";  // #38bdf8
+    case LogStyle::kMatch:
+      return "\033[38;2;251;191;36m";  // #fbbf24
+    case LogStyle::kSuccess:
+      return "\033[1;38;2;52;211;153m";  // #34d399 bold
+    case LogStyle::kClean:
+      return "\033[38;2;192;132;252m";  // #c084fc
+    case LogStyle::kError:
+      return "\033[1;38;2;248;113;113m";  // #f87171 bold
+    case LogStyle::kBanner:
+      return "\033[1;38;2;34;211;238m";  // #22d3ee bold
   }
   return "";
 }

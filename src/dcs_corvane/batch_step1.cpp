@@ -1,8 +1,8 @@
 // The step-1 run: every display SVG of a folder, paired with its native file, through the translator.
+#include <fmt/format.h>
+
 #include <exception>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "common/files.h"
 #include "dcs_corvane/batch_runs.h"
@@ -31,8 +31,8 @@ DisplayReport convert_display(const DcsRawTranslator& translator, const NativeFi
   const fs::path out_path = out_dir / path_from_utf8(name);
   try {
     if (same_existing_file(in_path, out_path)) {
-      return {false, fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total, name,
-                                 path_to_utf8(out_path))};
+      return {false, fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total,
+                                 name, path_to_utf8(out_path))};
     }
     const std::optional<std::string> native = index.pair_display(name);
     const TranslationResult r =
@@ -104,14 +104,15 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
 
   view.log(kStep, fmt::format("\n步骤 1 全部完成！成功: {}/{} 张，耗时: {} 秒\n输出目录: {}", summary.success,
                               summary.total, seconds, out_dir_text));
-  view.set_status(fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
+  view.set_status(
+      fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
   summary.outcome = RunOutcome::kCompleted;
   if (on_complete) {
     on_complete();
   } else {
     view.show_info("步骤 1 完成", fmt::format("DCS 原生转图完成！\n成功转换: {}/{} 张图纸。\n\n"
-                                             "已自动为您将输出目录同步至步骤 2。",
-                                             summary.success, summary.total));
+                                              "已自动为您将输出目录同步至步骤 2。",
+                                              summary.success, summary.total));
   }
   return summary;
 }

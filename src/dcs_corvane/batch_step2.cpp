@@ -1,7 +1,7 @@
 // The step-2 run: every intermediate SVG of a folder through one point injector, with the run's sums.
-#include <exception>
-
 #include <fmt/format.h>
+
+#include <exception>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -39,16 +39,16 @@ DrawingReport inject_drawing(DcsPointInjector& injector, const fs::path& raw_dir
   DrawingReport report;
   try {
     if (same_existing_file(in_path, out_path)) {
-      report.line = fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total, name,
-                                path_to_utf8(out_path));
+      report.line = fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total,
+                                name, path_to_utf8(out_path));
       return report;
     }
     report.result = injector.process_svg(path_to_utf8(in_path), path_to_utf8(out_path), use_pinyin);
     report.ok = true;
     const InjectionResult& r = report.result;
-    report.line = fmt::format("[{}/{}] 成功 {} -> 灌入变色: {} (3态:{}, 2态:{}), 模拟量:{}, 拔除小锁子:{}", idx, total,
-                              name, r.valves_injected, r.mod_3state, r.sw_2state, r.telemetry_formatted,
-                              r.deleted_padlocks);
+    report.line = fmt::format("[{}/{}] 成功 {} -> 灌入变色: {} (3态:{}, 2态:{}), 模拟量:{}, 拔除小锁子:{}",
+                              idx, total, name, r.valves_injected, r.mod_3state, r.sw_2state,
+                              r.telemetry_formatted, r.deleted_padlocks);
   } catch (const std::exception& e) {
     report.line = fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what());
   }
@@ -94,14 +94,15 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
     view.set_progress_value(kStep, 0);
 
     DcsPointInjector injector(settings.sw2_sama_dir, prefix);
-    view.log(kStep, fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}", injector.indexed_file_count(),
-                                injector.custom_prefix));
+    view.log(kStep, fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}",
+                                injector.indexed_file_count(), injector.custom_prefix));
 
     const Stopwatch clock;
     for (int idx = 1; idx <= total; ++idx) {
       // The pinyin option is read again for every file: a change during the run applies to the rest.
       const bool use_pinyin = view.current_settings().sw2_use_pinyin;
-      const DrawingReport report = inject_drawing(injector, raw_dir, out_dir, entries[idx - 1], use_pinyin, idx, total);
+      const DrawingReport report =
+          inject_drawing(injector, raw_dir, out_dir, entries[idx - 1], use_pinyin, idx, total);
       if (report.ok) {
         ++summary.success;
         sums.valves += report.result.valves_injected;
@@ -123,26 +124,27 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
 
   const std::string rule(55, '=');
   view.log(kStep, "\n" + rule);
-  view.log(kStep, fmt::format("步骤 2 全部完成！成功: {}/{} 张，耗时: {} 秒", summary.success, summary.total, seconds));
-  view.log(kStep, fmt::format("汇总: 注入变色设备 {} 个 (连续三态 {} 个, 开关二态 {} 个)", sums.valves, sums.mod, sums.sw));
+  view.log(kStep, fmt::format("步骤 2 全部完成！成功: {}/{} 张，耗时: {} 秒", summary.success, summary.total,
+                              seconds));
+  view.log(kStep, fmt::format("汇总: 注入变色设备 {} 个 (连续三态 {} 个, 开关二态 {} 个)", sums.valves,
+                              sums.mod, sums.sw));
   view.log(kStep, fmt::format("模拟量点位: {} 个 | 清理拔除小锁子: {} 个", sums.tele, sums.padlocks));
   view.log(kStep, fmt::format("输出目录: {}", out_dir_text));
   view.log(kStep, rule + "\n");
-  view.set_status(fmt::format("全部完成！成功 {}/{} 张，总注入设备 {} 个，耗时 {} 秒", summary.success, summary.total,
-                              sums.valves, seconds));
+  view.set_status(fmt::format("全部完成！成功 {}/{} 张，总注入设备 {} 个，耗时 {} 秒", summary.success,
+                              summary.total, sums.valves, seconds));
   summary.outcome = RunOutcome::kCompleted;
   if (on_complete) {
     on_complete();
   } else {
-    view.show_info("步骤 2 全部完成",
-                   fmt::format("测点穿透与脚本直灌全部完成！\n\n"
-                               "• 处理图纸: {}/{} 张 (耗时 {} 秒)\n"
-                               "• 注入变色设备: {} 个 (三态调门 {} 个, 二态开关 {} 个)\n"
-                               "• 格式化模拟量: {} 个\n"
-                               "• 拔除清理小锁子: {} 个\n\n"
-                               "输出目录: {}",
-                               summary.success, summary.total, seconds, sums.valves, sums.mod, sums.sw, sums.tele,
-                               sums.padlocks, out_dir_text));
+    view.show_info("步骤 2 全部完成", fmt::format("测点穿透与脚本直灌全部完成！\n\n"
+                                                  "• 处理图纸: {}/{} 张 (耗时 {} 秒)\n"
+                                                  "• 注入变色设备: {} 个 (三态调门 {} 个, 二态开关 {} 个)\n"
+                                                  "• 格式化模拟量: {} 个\n"
+                                                  "• 拔除清理小锁子: {} 个\n\n"
+                                                  "输出目录: {}",
+                                                  summary.success, summary.total, seconds, sums.valves,
+                                                  sums.mod, sums.sw, sums.tele, sums.padlocks, out_dir_text));
   }
   return summary;
 }

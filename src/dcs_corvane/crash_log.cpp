@@ -3,11 +3,10 @@
 
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "common/files.h"
 

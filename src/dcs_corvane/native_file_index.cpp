@@ -47,7 +47,8 @@ std::string file_key(std::string_view file_name) {
   while (first < file_name.size() && file_name[first] == '.') ++first;
   const size_t dot = file_name.rfind('.');
   std::string_view stem = file_name;
-  if (dot != std::string_view::npos && dot >= first && first < file_name.size()) stem = file_name.substr(0, dot);
+  if (dot != std::string_view::npos && dot >= first && first < file_name.size())
+    stem = file_name.substr(0, dot);
   return to_lower_unicode(stem);
 }
 

@@ -1,9 +1,9 @@
 // Run-log entry format: the time stamp, the keyword style of a line, and elapsed seconds.
 #include "dcs_corvane/run_log.h"
 
-#include <ctime>
-
 #include <fmt/format.h>
+
+#include <ctime>
 
 #include "common/text.h"
 
@@ -27,13 +27,20 @@ std::string log_time_stamp(std::chrono::system_clock::time_point when) {
 
 std::string_view log_style_name(LogStyle style) {
   switch (style) {
-    case LogStyle::kTime: return "time";
-    case LogStyle::kInfo: return "info";
-    case LogStyle::kMatch: return "match";
-    case LogStyle::kSuccess: return "success";
-    case LogStyle::kClean: return "clean";
-    case LogStyle::kError: return "error";
-    case LogStyle::kBanner: return "banner";
+    case LogStyle::kTime:
+      return "time";
+    case LogStyle::kInfo:
+      return "info";
+    case LogStyle::kMatch:
+      return "match";
+    case LogStyle::kSuccess:
+      return "success";
+    case LogStyle::kClean:
+      return "clean";
+    case LogStyle::kError:
+      return "error";
+    case LogStyle::kBanner:
+      return "banner";
   }
   return "info";
 }

@@ -1,9 +1,9 @@
 // Listing the drawings of a folder, creating the output folder and the same-file test of the batch runs.
 #include "dcs_corvane/svg_listing.h"
 
-#include <system_error>
-
 #include <fmt/format.h>
+
+#include <system_error>
 
 #include "common/error.h"
 #include "common/files.h"

@@ -1,9 +1,10 @@
-// Tests of the batch runs against a recording view: outcomes, exact log lines and styles, boxes, pipeline paths.
+// Tests of the batch runs against a recording view: outcomes, exact log lines and styles, boxes, pipeline
+// paths.
 #include "dcs_corvane/batch_runs.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "common/regex.h"
 #include "workbench_test_support.h"
@@ -64,7 +65,8 @@ struct Plant {
 };
 
 RunSummary run_step(Step step, RecordingView& view, const std::function<void()>& on_complete = nullptr) {
-  return step == Step::kStep1 ? _run_sw1_batch_thread(view, on_complete) : _run_sw2_batch_thread(view, on_complete);
+  return step == Step::kStep1 ? _run_sw1_batch_thread(view, on_complete)
+                              : _run_sw2_batch_thread(view, on_complete);
 }
 
 TEST(Step1Run, MissingDisplayFolderEndsWithItsLineAndStatus) {
@@ -105,8 +107,10 @@ TEST(BatchRuns, FolderWithoutSvgKeepsTheRunningStatusAndShowsNoBox) {
     EXPECT_EQ(run_step(step, view, [&] { ++completions; }).outcome, RunOutcome::kNoSvg);
     const std::vector<std::string> expected =
         step == Step::kStep1
-            ? std::vector<std::string>{kBanner1, "[警告] 在 " + plant.settings.sw1_svg_dir + " 中未找到任何 SVG 图纸！"}
-            : std::vector<std::string>{kBanner2, "[警告] 在 " + plant.settings.sw2_raw_dir + " 中未找到待处理的 SVG 图纸！"};
+            ? std::vector<std::string>{kBanner1,
+                                       "[警告] 在 " + plant.settings.sw1_svg_dir + " 中未找到任何 SVG 图纸！"}
+            : std::vector<std::string>{
+                  kBanner2, "[警告] 在 " + plant.settings.sw2_raw_dir + " 中未找到待处理的 SVG 图纸！"};
     EXPECT_EQ(view.lines(step), expected);
     EXPECT_EQ(view.statuses, std::vector<std::string>{step == Step::kStep1 ? kRunning1 : kRunning2});
     EXPECT_TRUE(view.boxes.empty());
@@ -141,12 +145,14 @@ TEST(Step1Run, ConvertsEveryListedSvgLogsFailuresAndGoesOn) {
   EXPECT_EQ(choose_log_style(lines[5]), LogStyle::kSuccess);
 
   EXPECT_EQ(view.events_starting("max"), std::vector<std::string>{"max 3"});
-  EXPECT_EQ(view.events_starting("value"), (std::vector<std::string>{"value 0", "value 1", "value 2", "value 3"}));
+  EXPECT_EQ(view.events_starting("value"),
+            (std::vector<std::string>{"value 0", "value 1", "value 2", "value 3"}));
   ASSERT_EQ(view.statuses.size(), 2u);
   EXPECT_EQ(mask_seconds(view.statuses[1]), "步骤 1 完成: 成功 1/3 张，耗时 S 秒");
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].first, "步骤 1 完成");
-  EXPECT_EQ(view.boxes[0].second, "DCS 原生转图完成！\n成功转换: 1/3 张图纸。\n\n已自动为您将输出目录同步至步骤 2。");
+  EXPECT_EQ(view.boxes[0].second,
+            "DCS 原生转图完成！\n成功转换: 1/3 张图纸。\n\n已自动为您将输出目录同步至步骤 2。");
   EXPECT_TRUE(std::filesystem::is_regular_file(plant.root.path() / "1" / "Good.SVG"));
   EXPECT_FALSE(std::filesystem::exists(plant.root.path() / "1" / path_from_utf8("坏图.svg")));
 }
@@ -172,7 +178,8 @@ TEST(BatchRuns, CompletionActionReplacesTheBoxAndRunsAfterTheSummary) {
     EXPECT_TRUE(view.boxes.empty());
     ASSERT_FALSE(seen_at_completion.empty());
     EXPECT_EQ(seen_at_completion, view.statuses);  // the closing status was already set
-    EXPECT_TRUE(seen_at_completion.back().find("成功 1/1 张") != std::string::npos) << seen_at_completion.back();
+    EXPECT_TRUE(seen_at_completion.back().find("成功 1/1 张") != std::string::npos)
+        << seen_at_completion.back();
   }
 }
 
@@ -183,14 +190,16 @@ TEST(BatchRuns, OutputFolderEqualToInputFolderFailsTheFileInsteadOfOverwritingIt
     plant.intermediate("a.svg", test::kTinySvg);
     plant.settings.sw1_out_dir = plant.settings.sw1_svg_dir;
     plant.settings.sw2_out_dir = plant.settings.sw2_raw_dir;
-    const std::filesystem::path input = path_from_utf8(step == Step::kStep1 ? plant.settings.sw1_svg_dir
-                                                                            : plant.settings.sw2_raw_dir) / "a.svg";
+    const std::filesystem::path input =
+        path_from_utf8(step == Step::kStep1 ? plant.settings.sw1_svg_dir : plant.settings.sw2_raw_dir) /
+        "a.svg";
     RecordingView view(plant.settings);
     const RunSummary summary = run_step(step, view);
     EXPECT_EQ(summary.outcome, RunOutcome::kCompleted);
     EXPECT_EQ(summary.success, 0);
     const std::vector<std::string> lines = view.lines(step);
-    const std::string expected = "[1/1] 失败 a.svg: 输出文件与输入图纸相同，已拒绝覆盖原图 (" + path_to_utf8(input) + ")";
+    const std::string expected =
+        "[1/1] 失败 a.svg: 输出文件与输入图纸相同，已拒绝覆盖原图 (" + path_to_utf8(input) + ")";
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
     EXPECT_EQ(read_text(input), test::kTinySvg);
     EXPECT_EQ(view.boxes.size(), 1u);
@@ -260,8 +269,9 @@ TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
                         "输出目录: " + plant.settings.sw2_out_dir,
                         rule + "\n",
                     }));
-  EXPECT_EQ(styles, (std::vector<LogStyle>{LogStyle::kInfo, LogStyle::kSuccess, LogStyle::kBanner, LogStyle::kClean,
-                                           LogStyle::kSuccess /* "完成" in the path */, LogStyle::kBanner}));
+  EXPECT_EQ(styles,
+            (std::vector<LogStyle>{LogStyle::kInfo, LogStyle::kSuccess, LogStyle::kBanner, LogStyle::kClean,
+                                   LogStyle::kSuccess /* "完成" in the path */, LogStyle::kBanner}));
 
   EXPECT_EQ(mask_seconds(view.statuses.back()), "全部完成！成功 1/2 张，总注入设备 0 个，耗时 S 秒");
   ASSERT_EQ(view.boxes.size(), 1u);
@@ -269,7 +279,8 @@ TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
   EXPECT_EQ(mask_seconds(view.boxes[0].second),
             "测点穿透与脚本直灌全部完成！\n\n• 处理图纸: 1/2 张 (耗时 S 秒)\n"
             "• 注入变色设备: 0 个 (三态调门 0 个, 二态开关 0 个)\n• 格式化模拟量: 0 个\n"
-            "• 拔除清理小锁子: 0 个\n\n输出目录: " + plant.settings.sw2_out_dir);
+            "• 拔除清理小锁子: 0 个\n\n输出目录: " +
+                plant.settings.sw2_out_dir);
   EXPECT_TRUE(std::filesystem::is_regular_file(plant.root.path() / path_from_utf8("完成/2/good.svg")));
 }
 
@@ -292,7 +303,8 @@ TEST(FullPipeline, Step2RunsOverTheStep1OutputEvenWhenEveryStep1FileFailed) {
   // Nothing reached the step-1 output, so step 2 finds no drawing and no final box follows.
   EXPECT_EQ(run_full_pipeline_worker(view).outcome, RunOutcome::kNoSvg);
   EXPECT_EQ(view.lines(Step::kStep2),
-            (std::vector<std::string>{kBanner2, "[警告] 在 " + plant.settings.sw1_out_dir + " 中未找到待处理的 SVG 图纸！"}));
+            (std::vector<std::string>{
+                kBanner2, "[警告] 在 " + plant.settings.sw1_out_dir + " 中未找到待处理的 SVG 图纸！"}));
   EXPECT_EQ(view.events_starting("tab"), std::vector<std::string>{"tab 2"});
   EXPECT_TRUE(view.boxes.empty());
   EXPECT_EQ(view.statuses.back(), kRunning2);
@@ -316,8 +328,9 @@ TEST(FullPipeline, BothStepsRunOnOneWorkerAndOnlyTheFinalBoxIsShown) {
   EXPECT_TRUE(view.statuses[4].starts_with("全部完成！成功 1/1 张")) << view.statuses[4];
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].first, "全流程完成");
-  EXPECT_EQ(view.boxes[0].second,
-            "DCS 原生转图 + 测点穿透直灌【两步全流程】已全部完成！\n\n所有图纸均已灌入标准变色脚本并清理杂物。");
+  EXPECT_EQ(
+      view.boxes[0].second,
+      "DCS 原生转图 + 测点穿透直灌【两步全流程】已全部完成！\n\n所有图纸均已灌入标准变色脚本并清理杂物。");
   EXPECT_TRUE(std::filesystem::is_regular_file(plant.root.path() / "2" / "a.svg"));
 }
 

@@ -1,9 +1,8 @@
 // End-to-end tests of dcs-corvane-cli: printed run log, closing box, JSON output and exit statuses.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "common/regex.h"
@@ -63,14 +62,22 @@ TEST_F(CliTest, BatchCommandsReportTheirOutcomeInTheExitStatus) {
     int status;
   };
   const std::vector<Case> cases = {
-      {"all succeeded", {"step1", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o1")}, 0},
-      {"a file failed", {"step1", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o2")}, 1},
+      {"all succeeded",
+       {"step1", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o1")},
+       0},
+      {"a file failed",
+       {"step1", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o2")},
+       1},
       {"missing folder", {"step1", "--svg-dir", dir.sub("nope"), "--out-dir", dir.sub("o3")}, 2},
-      {"no drawing", {"step2", "--raw-dir", dir.sub("o3"), "--out-dir", dir.sub("o4"), "--sama-dir", dir.sub("none")}, 2},
+      {"no drawing",
+       {"step2", "--raw-dir", dir.sub("o3"), "--out-dir", dir.sub("o4"), "--sama-dir", dir.sub("none")},
+       2},
       {"both pinyin flags", {"step2", "--pinyin", "--no-pinyin"}, 64},
       {"unknown option", {"step1", "--colour"}, 64},
-      {"pipeline", {"pipeline", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"), "--mid-dir", dir.sub("m"),
-                    "--sama-dir", dir.sub("none"), "--out-dir", dir.sub("f"), "--prefix=-x", "--no-pinyin"}, 0},
+      {"pipeline",
+       {"pipeline", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"), "--mid-dir", dir.sub("m"),
+        "--sama-dir", dir.sub("none"), "--out-dir", dir.sub("f"), "--prefix=-x", "--no-pinyin"},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,27 +88,31 @@ TEST_F(CliTest, BatchCommandsReportTheirOutcomeInTheExitStatus) {
 
 TEST_F(CliTest, RunLogIsPrintedPlainWithTimeStampsFollowedByTheClosingBox) {
   const ToolRun run = run_tool(
-      {"step1", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o")}, err());
+      {"step1", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o")},
+      err());
   EXPECT_EQ(run.out.find('\033'), std::string::npos);  // no colours when stdout is not a terminal
   static const Regex first_lines(
       R"(^\[\d\d:\d\d:\d\d\] === 开始批量执行步骤 1：DCS 原生转图 ===\n\[\d\d:\d\d:\d\d\] 找到 2 张待转图纸\.\.\.\n)");
   EXPECT_TRUE(first_lines.search(run.out).has_value()) << run.out;
   EXPECT_NE(run.out.find("] \n步骤 1 全部完成！成功: 1/2 张，耗时: "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("【步骤 1 完成】\nDCS 原生转图完成！\n成功转换: 1/2 张图纸。\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("【步骤 1 完成】\nDCS 原生转图完成！\n成功转换: 1/2 张图纸。\n"), std::string::npos)
+      << run.out;
 }
 
 TEST_F(CliTest, TranslatePrintsTheResultAsJsonOrFailsWithTheMessage) {
-  const ToolRun ok = run_tool({"translate", "--svg", dir.sub("good/a.svg"), "--out", dir.sub("t.svg")}, err());
+  const ToolRun ok =
+      run_tool({"translate", "--svg", dir.sub("good/a.svg"), "--out", dir.sub("t.svg")}, err());
   ASSERT_EQ(ok.status, 0) << test::read_text(err());
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(ok.out);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"file", "physical_equipment_tagged", "telemetry_lables", "bars_attached",
-                                            "nav_buttons_attached", "out_path"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"file", "physical_equipment_tagged", "telemetry_lables",
+                                            "bars_attached", "nav_buttons_attached", "out_path"}));
   EXPECT_EQ(json["file"], "t.svg");
   EXPECT_TRUE(json["bars_attached"].is_number_integer());
 
-  const ToolRun bad = run_tool({"translate", "--svg", dir.sub("mixed/b.svg"), "--out", dir.sub("u.svg")}, err());
+  const ToolRun bad =
+      run_tool({"translate", "--svg", dir.sub("mixed/b.svg"), "--out", dir.sub("u.svg")}, err());
   EXPECT_EQ(bad.status, 1);
   EXPECT_TRUE(bad.out.empty());
   EXPECT_NE(test::read_text(err()).find("b.svg"), std::string::npos);

@@ -1,10 +1,9 @@
 // Tests of the native-file index: walk order, key replacement, skipped entries and pairing.
-#include "dcs_corvane/native_file_index.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <gtest/gtest.h>
-
+#include "dcs_corvane/native_file_index.h"
 #include "workbench_test_support.h"
 
 namespace corvane {
@@ -24,9 +23,9 @@ size_t position(const std::vector<std::string>& keys, const std::string& key) {
 }
 
 TEST(NativeFileIndex, FileKeyDropsTheLastExtensionAndLowerCases) {
-  for (auto [name, key] : {std::pair{"Boiler_Main.SVG", "boiler_main"}, std::pair{"a.b.gbp", "a.b"},
-                           std::pair{"noext", "noext"}, std::pair{".svg", ".svg"}, std::pair{"..x.svg", "..x"},
-                           std::pair{"一号机.GBW", "一号机"}}) {
+  for (auto [name, key] :
+       {std::pair{"Boiler_Main.SVG", "boiler_main"}, std::pair{"a.b.gbp", "a.b"}, std::pair{"noext", "noext"},
+        std::pair{".svg", ".svg"}, std::pair{"..x.svg", "..x"}, std::pair{"一号机.GBW", "一号机"}}) {
     EXPECT_EQ(file_key(name), key) << name;
   }
 }
@@ -102,10 +101,10 @@ TEST(NativeFileIndex, PairingTakesTheExactKeyThenTheFirstSubstringMatchInIndexOr
     std::optional<std::string> native;
   };
   const std::vector<Case> cases = {
-      {"abc.svg", "/p/abc.gbp"},                 // exact key beats the earlier substring "ab"
-      {"abcd.svg", "/p/ab.gbp"},                 // ab is the first key contained in abcd
-      {"a.svg", "/p/ab.gbp"},                    // the display key is contained in ab
-      {"Boiler_Main.SVG", "/p/boiler_main.gbw"}, // case is ignored
+      {"abc.svg", "/p/abc.gbp"},                  // exact key beats the earlier substring "ab"
+      {"abcd.svg", "/p/ab.gbp"},                  // ab is the first key contained in abcd
+      {"a.svg", "/p/ab.gbp"},                     // the display key is contained in ab
+      {"Boiler_Main.SVG", "/p/boiler_main.gbw"},  // case is ignored
       {"boiler.svg", "/p/boiler_main.gbw"},
       {"qqq.svg", std::nullopt},
   };

@@ -1,9 +1,9 @@
 // Tests of the run-log entry format: keyword styles, time stamps and elapsed seconds.
 #include "dcs_corvane/run_log.h"
 
-#include <ctime>
-
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace corvane {
 namespace {
@@ -32,7 +32,8 @@ TEST(RunLog, StyleIsChosenByTheFirstKeywordTestThatHolds) {
       {" ===", LogStyle::kInfo},
       {"找到 3 张待转图纸...", LogStyle::kInfo},
       {"", LogStyle::kInfo},
-      {"\n步骤 1 全部完成！成功: 0/2 张\n输出目录: D:/失败", LogStyle::kError},  // the whole multi-line text counts
+      {"\n步骤 1 全部完成！成功: 0/2 张\n输出目录: D:/失败",
+       LogStyle::kError},  // the whole multi-line text counts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -66,8 +67,9 @@ TEST(RunLog, TimeStampIsLocalTwentyFourHourClockWithTwoDigitsAndATrailingBlank) 
 }
 
 TEST(RunLog, SecondsAlwaysCarryTwoDecimals) {
-  for (auto [seconds, text] : {std::pair{0.37, "0.37"}, std::pair{12.0, "12.00"}, std::pair{0.0, "0.00"},
-                               std::pair{0.004, "0.00"}, std::pair{1.999, "2.00"}, std::pair{3600.5, "3600.50"}}) {
+  for (auto [seconds, text] :
+       {std::pair{0.37, "0.37"}, std::pair{12.0, "12.00"}, std::pair{0.0, "0.00"}, std::pair{0.004, "0.00"},
+        std::pair{1.999, "2.00"}, std::pair{3600.5, "3600.50"}}) {
     EXPECT_EQ(format_seconds(seconds), text);
   }
 }

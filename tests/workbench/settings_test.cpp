@@ -81,7 +81,8 @@ TEST(Settings, SaveAndLoadRoundTrip) {
 TEST(Settings, MissingKeysTakeDefaultsAndStoredEmptyTextStaysEmpty) {
   TempDir dir;
   const auto path = get_config_path(dir.path());
-  write_text(path, R"({"sw1_out_dir": "", "sw1_jump_prefix": "", "sw2_prefix": "DCS07.", "sw2_use_pinyin": false})");
+  write_text(
+      path, R"({"sw1_out_dir": "", "sw1_jump_prefix": "", "sw2_prefix": "DCS07.", "sw2_use_pinyin": false})");
   const Settings defaults = default_settings(dir.path());
   const Settings s = merge_settings(defaults, _load_config(path));
   EXPECT_EQ(s.sw1_out_dir, "");

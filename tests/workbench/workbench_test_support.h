@@ -78,7 +78,9 @@ class RecordingView : public RunView {
     events.push_back("log");
   }
   void clear_log(Step) override { events.push_back("clear"); }
-  void set_progress_maximum(Step, int maximum) override { events.push_back("max " + std::to_string(maximum)); }
+  void set_progress_maximum(Step, int maximum) override {
+    events.push_back("max " + std::to_string(maximum));
+  }
   void set_progress_value(Step, int value) override { events.push_back("value " + std::to_string(value)); }
   void set_status(const std::string& text) override {
     statuses.push_back(text);
