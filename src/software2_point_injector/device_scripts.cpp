@@ -1,0 +1,107 @@
+// Annotated devices are resolved to a point tag and get the colour script of their device type.
+#include <unordered_set>
+
+#include "common/annotations.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "software2_point_injector/dcs_point_injector.h"
+#include "software2_point_injector/injection_stages.h"
+#include "software2_point_injector/viewer_scripts.h"
+
+namespace corvane {
+
+namespace {
+
+// Ids of the direct children of every group: such children are styled with their group.
+std::unordered_set<std::string> group_child_ids(Element* root) {
+  std::unordered_set<std::string> ids;
+  for (const Element* elem : document_order(root)) {
+    if (elem->local_name() != "g") continue;
+    for (const Element* child : elem->children) {
+      if (child->is_set("id")) ids.insert(child->get("id"));
+    }
+  }
+  return ids;
+}
+
+// A missing or empty size counts as 0; other text must read as a number.
+std::optional<double> size_attr(const Element& elem, std::string_view attr) {
+  const std::string& value = elem.get(attr);
+  return value.empty() ? std::optional<double>(0.0) : parse_number(value);
+}
+
+// A rect of at least 800 x 500 is the display's background: it keeps no script and no jump.
+bool is_background_rect(const Element& elem) {
+  if (elem.local_name() != "rect") return false;
+  const std::optional<double> w = size_attr(elem, "width");
+  const std::optional<double> h = size_attr(elem, "height");
+  if (!w || !h) return false;  // an unreadable size is no background, without a message
+  return *w >= 800 && *h >= 500;
+}
+
+bool is_device_candidate(const Element& elem) {
+  const bool annotated = elem.is_set(annot::kRawTag) || elem.is_set(annot::kRawScpt) || elem.is_set(annot::kPopup) ||
+                         elem.is_set(annot::kDevName) || elem.is_set(annot::kGbpUdef);
+  const bool bar = elem.get(annot::kType) == annot::kTypeBar || contains(elem.get(annot::kIni), "bar(obj)");
+  return annotated && !bar && elem.local_name() != "text";
+}
+
+}  // namespace
+
+std::string corrected_device_type(std::string_view final_tag, std::string_view type, std::string_view raw_anim) {
+  const size_t dot = final_tag.rfind('.');
+  const std::string_view clean = dot == std::string_view::npos ? final_tag : final_tag.substr(dot + 1);
+  std::string corrected(type);
+  if (ends_with_any(clean, {"ZO",   "AA",   "VO",   "ZS",   "RN",   "XG11", "XA01", "XA11", "GDF",  "GDQF",
+                            "DK",   "XK",   "ZC",   "ZC1",  "VC",   "VC1",  "AB",   "ZL",   "ZT",   "MD",
+                            "AP",   "AF",   "XB01", "XB02", "XB03", "XB04", "XB05", "GK1",  "GK2",  "GK",
+                            "GX1",  "GX2",  "GX20", "GX21", "GX14", "GX15", "GX16", "GS01"})) {
+    corrected = annot::kAnimSwitch;
+  } else if (ends_with_any(clean, {"ZZ", "ZZ1", "MY", "MY1", "RY", "IP", "AI", "PV", "AO", "OP"})) {
+    corrected = annot::kAnimModulating;
+  }
+  if (raw_anim == annot::kAnimSwitch) corrected = annot::kAnimSwitch;
+  if (raw_anim == annot::kAnimModulating) corrected = annot::kAnimModulating;
+  return corrected;
+}
+
+DeviceCounts inject_devices(Element* root, DcsPointInjector& injector) {
+  DeviceCounts counts;
+  const std::unordered_set<std::string> child_ids = group_child_ids(root);
+  for (Element* elem : document_order(root)) {
+    if (elem->local_name() != "g" && elem->is_set("id") && child_ids.count(elem->get("id")) != 0) continue;
+    if (is_background_rect(*elem)) {
+      for (std::string_view attr : {annot::kRts, annot::kTag, annot::kRawTag, annot::kRawScpt, annot::kPopup,
+                                    annot::kDevName, annot::kIni, annot::kOnclick}) {
+        elem->remove(attr);
+      }
+      continue;
+    }
+    if (!is_device_candidate(*elem)) continue;
+    const std::string raw_anim = elem->get(annot::kRawAnim);
+    const auto [tag, resolved_type] =
+        injector.resolve_sama(elem->get(annot::kRawTag), elem->get(annot::kRawScpt), elem->get(annot::kPopup),
+                              elem->get(annot::kDevName), raw_anim, elem->get(annot::kRawDomain),
+                              elem->get(annot::kGbpUdef), injector.current_file_dom);
+    if (tag.empty()) continue;
+    // Motors and any other type show two states, like switches.
+    const bool modulating = corrected_device_type(tag, resolved_type, raw_anim) == annot::kAnimModulating;
+    elem->set(annot::kTag, tag);
+    elem->set(annot::kRts, modulating ? modulating_script(tag) : switch_script(tag));
+    ++(modulating ? counts.mod_3state : counts.sw_2state);
+    for (std::string_view attr : {annot::kIni, annot::kRawTag, annot::kRawScpt, annot::kRawAnim, annot::kPopup,
+                                  annot::kDevName, annot::kMax, annot::kMin, annot::kOnclick, annot::kType,
+                                  annot::kRawDomain, annot::kGbpUdef}) {
+      elem->remove(attr);
+    }
+    if (elem->local_name() == "g") {
+      style_device_group(elem);
+    } else {
+      style_device_element(elem);
+    }
+    ++counts.valves_injected;
+  }
+  return counts;
+}
+
+}  // namespace corvane

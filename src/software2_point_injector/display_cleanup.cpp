@@ -1,0 +1,116 @@
+// The clean-up of a drawing before its scripts are written: markers, top-level clutter, removals.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "software2_point_injector/injection_stages.h"
+
+namespace corvane {
+
+namespace {
+
+// Large means both sides set and one of them, read in this order, above 30.0; a size that does not
+// read counts as small, so a marker with a broken size still goes.
+bool is_small(const Element& elem) {
+  if (!elem.is_set("width") || !elem.is_set("height")) return true;
+  const std::optional<double> w = parse_number(elem.get("width"));
+  if (!w) return true;
+  if (*w > 30.0) return false;
+  if (!(*w <= 30.0)) return true;  // nan
+  const std::optional<double> h = parse_number(elem.get("height"));
+  return !(h && *h > 30.0);
+}
+
+// How many children a marker's parent group may have for the whole group to go with it.
+int marker_group_limit(const Element& elem) {
+  const std::string colours =
+      to_lower_unicode(elem.get("style") + " " + elem.get("fill") + " " + elem.get("stroke"));
+  if (contains_any(colours, {"rgb(245,227,25)", "rgb(245, 227, 25)", "#f5e319"})) return 4;
+  if (contains_any(colours, {"rgb(225,0,0)", "rgb(225, 0, 0)"})) return 3;
+  return -1;
+}
+
+bool holds(const std::vector<Element*>& list, const Element* elem) {
+  return std::find(list.begin(), list.end(), elem) != list.end();
+}
+
+}  // namespace
+
+void remove_small_markers(Element* root) {
+  // Parents and child counts are taken from the tree as it was before anything goes.
+  std::unordered_map<const Element*, Element*> parent_of;
+  const std::vector<Element*> order = document_order(root);
+  for (Element* elem : order) {
+    for (Element* child : elem->children) parent_of[child] = elem;
+  }
+  std::vector<Element*> marked;
+  std::unordered_set<const Element*> marked_set;
+  for (Element* elem : order) {
+    const int limit = marker_group_limit(*elem);
+    if (limit < 0 || !is_small(*elem)) continue;
+    Element* target = elem;
+    auto parent = parent_of.find(elem);
+    if (parent != parent_of.end() && parent->second->local_name() == "g" &&
+        static_cast<int>(parent->second->children.size()) <= limit) {
+      target = parent->second;
+    }
+    if (marked_set.insert(target).second) marked.push_back(target);
+  }
+  for (Element* elem : marked) {
+    auto parent = parent_of.find(elem);
+    if (parent != parent_of.end()) parent->second->remove_child(elem);  // the root has no parent and stays
+  }
+}
+
+void lift_annotations(const std::vector<TopLevelEntry>& table) {
+  for (const TopLevelEntry& entry : table) {
+    if (entry.tag != "g") continue;
+    for (std::string_view attr : kAnnotationAttrs) {
+      if (entry.elem->is_set(attr)) continue;
+      for (const Element* child : entry.elem->children) {
+        if (child->is_set(attr)) {
+          entry.elem->set(attr, child->get(attr));
+          break;
+        }
+      }
+    }
+  }
+}
+
+std::vector<const TopLevelEntry*> build_equipment_table(const std::vector<TopLevelEntry>& table,
+                                                        const std::vector<Element*>& padlocks) {
+  std::vector<const TopLevelEntry*> equipment;
+  for (const TopLevelEntry& entry : table) {
+    if (entry.type == "button" || holds(padlocks, entry.elem)) continue;
+    if (entry.tag != "g" && entry.tag != "rect" && entry.tag != "path" && entry.tag != "ellipse") continue;
+    if (!entry.x || !(entry.w > 0) || !(entry.h > 0)) continue;
+    if (entry.w >= 800 && entry.h >= 500) continue;  // background rectangles are no equipment
+    equipment.push_back(&entry);
+  }
+  return equipment;
+}
+
+CleanupLists clean_up_display(Element* root, const std::string& source_name) {
+  CleanupLists lists;
+  if (root == nullptr) return lists;
+  remove_small_markers(root);
+  const std::vector<TopLevelEntry> table = build_top_level_table(root, source_name);
+  lists.padlocks = find_padlocks(table, source_name);
+  lift_annotations(table);
+  const std::vector<const TopLevelEntry*> equipment = build_equipment_table(table, lists.padlocks);
+  std::vector<const TopLevelEntry*> equip_groups;
+  for (const TopLevelEntry* entry : equipment) {
+    if (entry->type == "group") equip_groups.push_back(entry);
+  }
+  lists.button_boxes = match_button_boxes(table, equipment);
+  lists.adjacent_triangles = find_adjacent_triangles(table, lists.padlocks, lists.button_boxes, equip_groups);
+  // An element met in two lists is removed once; the second removal finds nothing and is harmless.
+  for (const auto* list : {&lists.padlocks, &lists.button_boxes, &lists.adjacent_triangles}) {
+    for (Element* elem : *list) root->remove_child(elem);
+  }
+  return lists;
+}
+
+}  // namespace corvane

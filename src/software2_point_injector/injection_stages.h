@@ -1,0 +1,90 @@
+// The stages of the step-2 pass over one drawing, in the order process_svg runs them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/element.h"
+#include "software2_point_injector/top_level_table.h"
+
+namespace corvane {
+
+class DcsPointInjector;
+
+// The seven annotation attributes that devices and buttons carry, in lifting order.
+inline constexpr std::string_view kAnnotationAttrs[] = {"raw_tag", "raw_scpt", "raw_anim", "raw_domain",
+                                                        "popup",   "dev_name", "gbp_udef"};
+
+// Replaces every id below the root (svg, defs and metadata themselves spared) by its safe form.
+void normalize_ids(Element* root);
+
+// The drawing's domain number from the input path, the root's docname or the annotations; "" if none.
+std::string find_drawing_domain(std::string_view in_svg_path, const Element* root);
+
+// Removes small yellow and red markers anywhere in the tree (or their small parent groups).
+void remove_small_markers(Element* root);
+
+// Top-level padlock icons in table order. Throws CorvaneError on a bad size or arc radius.
+std::vector<Element*> find_padlocks(const std::vector<TopLevelEntry>& table, const std::string& source_name);
+
+// Gives each top-level group the annotations it lacks from its first direct child that has them.
+void lift_annotations(const std::vector<TopLevelEntry>& table);
+
+// The entries that count as equipment under button boxes and beside triangles.
+std::vector<const TopLevelEntry*> build_equipment_table(const std::vector<TopLevelEntry>& table,
+                                                        const std::vector<Element*>& padlocks);
+
+// Buttons laid over equipment: passes their annotations down and returns them in table order.
+std::vector<Element*> match_button_boxes(const std::vector<TopLevelEntry>& table,
+                                         const std::vector<const TopLevelEntry*>& equipment);
+
+// Small triangles within reach of an equipment group, in table order.
+std::vector<Element*> find_adjacent_triangles(const std::vector<TopLevelEntry>& table,
+                                              const std::vector<Element*>& padlocks,
+                                              const std::vector<Element*>& button_boxes,
+                                              const std::vector<const TopLevelEntry*>& equip_groups);
+
+// The three detection lists of the clean-up; their sizes are the deletion counters.
+struct CleanupLists {
+  std::vector<Element*> padlocks;
+  std::vector<Element*> button_boxes;
+  std::vector<Element*> adjacent_triangles;
+};
+
+// Runs the whole clean-up (markers, table, padlocks, lifting, equipment, buttons, triangles,
+// removals) on the tree. Throws CorvaneError naming `source_name` on a bad number.
+CleanupLists clean_up_display(Element* root, const std::string& source_name);
+
+// Value texts become telemetry or alarm texts; returns the number of telemetry texts.
+int format_value_texts(Element* root, const DcsPointInjector& injector);
+
+// Bars get their range script; returns the number of bars.
+int format_bars(Element* root, const DcsPointInjector& injector);
+
+// Counters of the device stage.
+struct DeviceCounts {
+  int valves_injected = 0;
+  int mod_3state = 0;
+  int sw_2state = 0;
+};
+
+// Resolves every annotated device, writes its tag and colour script and styles it.
+DeviceCounts inject_devices(Element* root, DcsPointInjector& injector);
+
+// Gives a device group the script's grey fill and hands its body shapes that fill.
+void style_device_group(Element* group);
+
+// Gives a device other than a group the script's grey fill in its style.
+void style_device_element(Element* device);
+
+// The device type after the suffix of the final tag and the element's animation kind have spoken.
+std::string corrected_device_type(std::string_view final_tag, std::string_view type, std::string_view raw_anim);
+
+// Rewrites every jump call To('…') so that its file name is in pinyin.
+void convert_jump_calls_to_pinyin(Element* root);
+
+// Removes the attributes that exist only between the two steps.
+void strip_intermediate_attributes(Element* root);
+
+}  // namespace corvane

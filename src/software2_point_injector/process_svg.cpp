@@ -1,0 +1,97 @@
+// The step-2 pass over one drawing: load, ids, domain, clean-up, scripts, pinyin names, strip, write.
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "common/error.h"
+#include "common/files.h"
+#include "common/svg_io.h"
+#include "common/text.h"
+#include "software2_point_injector/dcs_point_injector.h"
+#include "software2_point_injector/injection_stages.h"
+#include "software2_point_injector/tag_rules.h"
+
+namespace corvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An absolute, lexically clean form of the path, so that two spellings of one file compare equal.
+fs::path comparable_path(const fs::path& path) {
+  std::error_code ec;
+  fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? path.lexically_normal() : canonical;
+}
+
+// The key under which a written output is remembered; file names ignore case where the platform does.
+std::string output_key(const fs::path& out_path) {
+  std::string key = path_to_utf8(comparable_path(out_path));
+#ifdef _WIN32
+  key = to_lower_unicode(key);
+#endif
+  return key;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  return comparable_path(a) == comparable_path(b);
+}
+
+}  // namespace
+
+InjectionResult DcsPointInjector::process_svg(const std::string& in_svg_path, const std::string& out_svg_path,
+                                              bool use_pinyin) {
+  const fs::path in_path = path_from_utf8(in_svg_path);
+  // The final name is known before any work, so that a clash is refused before anything is written.
+  fs::path out_path = path_from_utf8(out_svg_path);
+  std::string out_text = out_svg_path;
+  if (use_pinyin) {
+    out_path.replace_filename(path_from_utf8(to_pinyin_filename(path_to_utf8(out_path.filename()))));
+    out_text = path_to_utf8(out_path);
+  }
+  const std::string out_name = path_to_utf8(out_path.filename());
+  if (same_file(in_path, out_path)) {
+    throw CorvaneError(fmt::format("{}: 输出文件 {} 就是输入文件本身，已跳过以免覆盖输入", in_svg_path, out_text));
+  }
+  const std::string key = output_key(out_path);
+  if (auto earlier = written_outputs_.find(key); earlier != written_outputs_.end() && earlier->second != in_svg_path) {
+    throw CorvaneError(fmt::format("{}: {} {} 与 {} 的输出重名，已跳过以免覆盖", in_svg_path,
+                                   use_pinyin ? "拼音文件名" : "输出文件名", out_name, earlier->second));
+  }
+
+  InjectionResult result;
+  try {
+    Document doc = safe_parse_svg(in_path);
+    Element* root = doc.root;
+    normalize_ids(root);
+    current_file_dom.clear();
+    current_file_dom = find_drawing_domain(in_svg_path, root);
+    const CleanupLists cleanup = clean_up_display(root, in_svg_path);
+    result.deleted_padlocks = static_cast<int>(cleanup.padlocks.size());
+    result.deleted_button_boxes = static_cast<int>(cleanup.button_boxes.size());
+    result.deleted_triangles = static_cast<int>(cleanup.adjacent_triangles.size());
+    result.telemetry_formatted = format_value_texts(root, *this);
+    result.bars_formatted = format_bars(root, *this);
+    const DeviceCounts devices = inject_devices(root, *this);
+    result.valves_injected = devices.valves_injected;
+    result.mod_3state = devices.mod_3state;
+    result.sw_2state = devices.sw_2state;
+    if (use_pinyin) convert_jump_calls_to_pinyin(root);
+    strip_intermediate_attributes(root);
+    write_svg(doc, out_path);
+  } catch (const CorvaneError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Whatever else goes wrong still reaches the run log with the drawing's name.
+    throw CorvaneError(fmt::format("{}: {}", in_svg_path, e.what()));
+  }
+  written_outputs_[key] = in_svg_path;
+  result.file = out_name;
+  result.out_path = out_text;
+  return result;
+}
+
+}  // namespace corvane
