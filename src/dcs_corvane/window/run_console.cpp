@@ -25,11 +25,11 @@ constexpr StyleLook kLooks[] = {
 
 }  // namespace
 
-RunConsole::RunConsole(QWidget* parent) : QPlainTextEdit(parent) {
+RunConsole::RunConsole(int max_lines, QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
   // Selectable by keyboard keeps the (white) cursor visible while the user cannot type into the log.
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  setMaximumBlockCount(kMaxLines);
+  setMaximumBlockCount(max_lines);
   setFont(mono_font(9));
   setFrameShape(QFrame::NoFrame);
   setStyleSheet(QString("QPlainTextEdit { background: %1; border: 1px solid %2; }").arg(COLOR_CONSOLE_BG, COLOR_CARD_BORDER));

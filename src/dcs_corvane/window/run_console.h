@@ -20,7 +20,8 @@ class RunConsole : public QPlainTextEdit {
   // Requested height in text lines.
   static constexpr int kVisibleLines = 13;
 
-  explicit RunConsole(QWidget* parent = nullptr);
+  // `max_lines` bounds the kept lines (the default is the window's bound).
+  explicit RunConsole(int max_lines = kMaxLines, QWidget* parent = nullptr);
 
   // Defines the seven styles (colour and font) on this console.
   void init_styles();

@@ -1,0 +1,66 @@
+// The crash handler: the log beside the program, replaced by each crash, and the "运行异常" box.
+#include <QtTest>
+
+#include "common/error.h"
+#include "common/files.h"
+#include "dcs_corvane/window/crash_handler.h"
+#include "window_test_support.h"
+
+using namespace corvane::window;
+using namespace corvane::window::testing;
+
+class CrashHandlerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void writesLatestFailureAndShowsBoxWithLogPath() {
+    QTemporaryDir dir;
+    const std::filesystem::path program_dir = corvane::path_from_utf8(dir.path().toStdString()) / "程序";
+    std::filesystem::create_directories(program_dir);
+    std::vector<std::pair<QString, QString>> shown;
+    const CrashBoxFn box = [&](const QString& title, const QString& text) { shown.emplace_back(title, text); };
+
+    _global_exception_handler("std::runtime_error", "first failure", "  #0 main\n", program_dir, box);
+    const FailureText failure = describe_failure(std::make_exception_ptr(corvane::CorvaneError("图纸损坏")));
+    _global_exception_handler(failure.kind, failure.message, "  #0 build_workspace\n", program_dir, box);
+
+    const std::filesystem::path log = program_dir / "dcs_crash_error.log";
+    const std::string text = read_text(log);
+    QVERIFY(text.find("corvane::CorvaneError") != std::string::npos);
+    QVERIFY(text.find("图纸损坏") != std::string::npos);
+    QVERIFY(text.find("build_workspace") != std::string::npos);
+    QVERIFY(text.find("first failure") == std::string::npos);  // only the latest failure is kept
+
+    QCOMPARE(shown.size(), size_t{2});
+    QCOMPARE(shown[1].first, QString("运行异常"));
+    QCOMPARE(shown[1].second, QString("程序遇到异常:\n图纸损坏\n\n详细崩溃日志已保存至:\n%1")
+                                  .arg(QString::fromStdString(corvane::path_to_utf8(log))));
+  }
+
+  void boxIsShownEvenWhenTheLogCannotBeWritten() {
+    QTemporaryDir dir;
+    const std::filesystem::path blocker = corvane::path_from_utf8(dir.path().toStdString()) / "file";
+    write_text(blocker, "x");
+    int boxes = 0;
+    _global_exception_handler("int", "未知异常", "", blocker / "sub",
+                              [&](const QString&, const QString&) { ++boxes; });
+    QCOMPARE(boxes, 1);
+  }
+
+  void boxThatCannotBeShownIsIgnored() {
+    QTemporaryDir dir;
+    const std::filesystem::path program_dir = corvane::path_from_utf8(dir.path().toStdString());
+    _global_exception_handler("std::bad_alloc", "std::bad_alloc", "", program_dir,
+                              [](const QString&, const QString&) { throw std::runtime_error("no display"); });
+    QVERIFY(std::filesystem::exists(program_dir / "dcs_crash_error.log"));
+  }
+
+  void describesNonStandardFailures() {
+    const FailureText failure = describe_failure(std::make_exception_ptr(42));
+    QCOMPARE(failure.kind, std::string("int"));
+    QVERIFY(!failure.message.empty());
+  }
+};
+
+CORVANE_REGISTER_QTEST(CrashHandlerTest);
+#include "crash_handler_test.moc"

@@ -1,0 +1,63 @@
+// Shared helpers of the window tests: a window on temporary folders with its dialogs recorded.
+#pragma once
+
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dcs_corvane/window/dcs_corvane.h"
+
+namespace corvane::window::testing {
+
+// One message box the window asked for.
+struct BoxRecord {
+  BoxKind kind;
+  QString title;
+  QString text;
+};
+
+// Temporary settings and base folders, and recorders standing in for every dialog.
+class WindowFixture {
+ public:
+  WindowFixture();
+
+  // A window reading its settings from `settings_dir()`, with the recording hooks installed.
+  std::unique_ptr<DcsCorvane> open();
+
+  std::filesystem::path settings_dir() const;
+  std::filesystem::path base_dir() const;
+  std::filesystem::path config_path() const;
+
+  std::vector<BoxRecord> boxes;
+  std::vector<QString> chooser_starts;  // start folder of every directory chooser shown
+  QString chooser_answer;               // what the chooser returns; empty = cancelled
+  int questions_asked = 0;
+  bool question_answer = true;
+  std::vector<QString> opened_folders;
+  std::function<void(const QString&)> folder_opener;  // replaces the recording opener when set
+
+ private:
+  QTemporaryDir settings_;
+  QTemporaryDir base_;
+};
+
+// The entry field bound to the setting `key`.
+QLineEdit* field(DcsCorvane& window, const char* key);
+
+// UTF-8 file helpers.
+void write_text(const std::filesystem::path& path, const std::string& text);
+std::string read_text(const std::filesystem::path& path);
+
+// Registers a QtTest object to be run by the test program's main().
+int register_test_object(std::function<QObject*()> make);
+
+}  // namespace corvane::window::testing
+
+#define CORVANE_REGISTER_QTEST(Class) \
+  static const int Class##_registered = ::corvane::window::testing::register_test_object([] { return new Class; })
