@@ -25,9 +25,9 @@ std::string make_display(double width, double height) {
   const char* names[] = {"g", "rect", "ellipse", "polygon", "path"};
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n";
   for (int i = 0; i < kCandidates; ++i) {
-    svg += "<" + std::string(names[i % 5]) + " id=\"e" + std::to_string(i) + "\" x=\"" + std::to_string(x(rng)) +
-           "\" y=\"" + std::to_string(y(rng)) + "\" width=\"" + std::to_string(size(rng)) + "\" height=\"" +
-           std::to_string(size(rng)) + "\"/>\n";
+    svg += "<" + std::string(names[i % 5]) + " id=\"e" + std::to_string(i) + "\" x=\"" +
+           std::to_string(x(rng)) + "\" y=\"" + std::to_string(y(rng)) + "\" width=\"" +
+           std::to_string(size(rng)) + "\" height=\"" + std::to_string(size(rng)) + "\"/>\n";
   }
   svg += "</svg>\n";
   return svg;

@@ -45,7 +45,8 @@ int bind_bars(Document& doc, const NativeDrawing& native) {
     const bool pre_marked = is_pre_marked_bar(*element);
     const std::optional<ElementBox> box = read_element_box(*element);
     if (!box) continue;
-    const std::optional<size_t> found = nearest_free_bar(native, used, box->x + box->w / 2, box->y + box->h / 2);
+    const std::optional<size_t> found =
+        nearest_free_bar(native, used, box->x + box->w / 2, box->y + box->h / 2);
     if (!found && !pre_marked) continue;
     // The type mark is what keeps this element out of device binding later.
     element->set(annot::kType, std::string(annot::kTypeBar));

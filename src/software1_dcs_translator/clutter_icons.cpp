@@ -37,7 +37,8 @@ std::string describe(const Element& element) {
 }
 
 // A size of a child; absent or empty counts as 0, anything else must be a number.
-double child_size(const std::string& source_name, const Element& group, const Element& child, std::string_view attr) {
+double child_size(const std::string& source_name, const Element& group, const Element& child,
+                  std::string_view attr) {
   const std::string& value = child.get(attr);
   if (value.empty()) return 0;
   const std::optional<double> number = parse_number(value);
@@ -45,7 +46,8 @@ double child_size(const std::string& source_name, const Element& group, const El
   return *number;
 }
 
-bool has_shackle(const std::string& source_name, const Element& group, const Element& child, const std::string& d) {
+bool has_shackle(const std::string& source_name, const Element& group, const Element& child,
+                 const std::string& d) {
   bool found = contains_any(d, {"a2", "a 2", "a3", "a 3", "a4", "a 4", "a5", "a 5", "a6", "a 6"});
   // The first arc command's x radius is read even when a substring already matched, so a
   // malformed radius always fails the drawing.

@@ -68,9 +68,12 @@ class GreedyAssignment {
     set_if_non_empty(e, annot::kGbpUdef, button.udef);
     set_if_non_empty(e, annot::kRawDomain, button.raw_domain);
 
-    const std::optional<uint32_t> near = nearest_free(c, item_grid_, used_items_, [this](uint32_t i) {
-      return std::pair{native_.items[i].cx, native_.items[i].cy};
-    }, [](uint32_t) { return true; });
+    const std::optional<uint32_t> near = nearest_free(
+        c, item_grid_, used_items_,
+        [this](uint32_t i) {
+          return std::pair{native_.items[i].cx, native_.items[i].cy};
+        },
+        [](uint32_t) { return true; });
     if (!near) return;
     used_items_[*near] = true;
     const NativeItem& item = native_.items[*near];
@@ -91,9 +94,12 @@ class GreedyAssignment {
 
     // A group never takes a breaker button as its co-located button.
     const bool is_group = c.tname == "g";
-    const std::optional<uint32_t> near = nearest_free(c, button_grid_, used_buttons_, [this](uint32_t i) {
-      return std::pair{native_.buttons[i].cx, native_.buttons[i].cy};
-    }, [&](uint32_t i) { return !(is_group && is_breaker_button(native_.buttons[i])); });
+    const std::optional<uint32_t> near = nearest_free(
+        c, button_grid_, used_buttons_,
+        [this](uint32_t i) {
+          return std::pair{native_.buttons[i].cx, native_.buttons[i].cy};
+        },
+        [&](uint32_t i) { return !(is_group && is_breaker_button(native_.buttons[i])); });
     if (!near) return;
     used_buttons_[*near] = true;
     const NativeButton& button = native_.buttons[*near];
@@ -108,8 +114,8 @@ class GreedyAssignment {
   // The free object nearest to the candidate's centre, strictly within the merge reach; of equal
   // distances the one earlier in native order.
   template <typename CentreOf, typename Eligible>
-  std::optional<uint32_t> nearest_free(const DeviceCandidate& c, const PointGrid& grid, const std::vector<bool>& used,
-                                       CentreOf centre_of, Eligible eligible) {
+  std::optional<uint32_t> nearest_free(const DeviceCandidate& c, const PointGrid& grid,
+                                       const std::vector<bool>& used, CentreOf centre_of, Eligible eligible) {
     grid.candidates_within(c.cx, c.cy, kColocatedReach, near_);
     std::optional<uint32_t> best;
     double best_d = std::numeric_limits<double>::infinity();

@@ -25,8 +25,8 @@ bool is_bar(const Element& element) {
 }
 
 bool encloses(const DeviceCandidate& c, double px, double py) {
-  return c.gx - kEnclosureMargin <= px && px <= c.gx + c.w + kEnclosureMargin && c.gy - kEnclosureMargin <= py &&
-         py <= c.gy + c.h + kEnclosureMargin;
+  return c.gx - kEnclosureMargin <= px && px <= c.gx + c.w + kEnclosureMargin &&
+         c.gy - kEnclosureMargin <= py && py <= c.gy + c.h + kEnclosureMargin;
 }
 
 // Shape names as small codes, so the pair loop compares integers rather than strings.
@@ -43,7 +43,8 @@ Shape shape_of(std::string_view name) {
   return Shape::kOther;
 }
 
-double button_score(const DeviceCandidate& c, Shape shape, const NativeButton& button, bool breaker, double d) {
+double button_score(const DeviceCandidate& c, Shape shape, const NativeButton& button, bool breaker,
+                    double d) {
   const bool enclosed = encloses(c, button.cx, button.cy);
   if (breaker) {
     if (shape == Shape::kRect) return d;
@@ -91,7 +92,8 @@ std::vector<DeviceCandidate> collect_device_candidates(Document& doc) {
     if (element->local_name() == "path" && !(4.0 <= w && w <= 80.0 && 4.0 <= h && h <= 80.0)) continue;
     if (w >= 800 && h >= 500) continue;
     if (w < 4.0 || h < 4.0) continue;
-    out.push_back(DeviceCandidate{element, element->local_name(), box->x + w / 2, box->y + h / 2, box->x, box->y, w, h});
+    out.push_back(DeviceCandidate{element, element->local_name(), box->x + w / 2, box->y + h / 2, box->x,
+                                  box->y, w, h});
   }
   return out;
 }
@@ -131,13 +133,16 @@ std::vector<MatchCandidate> score_device_pairs(const std::vector<DeviceCandidate
     for (uint32_t bi : near) {
       const NativeButton& button = native.buttons[bi];
       const double d = centre_distance(c.cx, c.cy, button.cx, button.cy);
-      if (d <= reach) add_pair(pairs, button_score(c, shape, button, breaker[bi], d), ci, bi, MatchCandidate::Kind::kButton);
+      if (d <= reach)
+        add_pair(pairs, button_score(c, shape, button, breaker[bi], d), ci, bi,
+                 MatchCandidate::Kind::kButton);
     }
     item_grid.candidates_within(c.cx, c.cy, reach, near);
     for (uint32_t ii : near) {
       const NativeItem& item = native.items[ii];
       const double d = centre_distance(c.cx, c.cy, item.cx, item.cy);
-      if (d <= reach) add_pair(pairs, item_score(c, shape, item, item_shape[ii], d), ci, ii, MatchCandidate::Kind::kItem);
+      if (d <= reach)
+        add_pair(pairs, item_score(c, shape, item, item_shape[ii], d), ci, ii, MatchCandidate::Kind::kItem);
     }
   }
   // Generation order is (candidate, buttons before items, native index), so sorting on the score and

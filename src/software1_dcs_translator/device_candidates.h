@@ -28,8 +28,8 @@ struct DeviceCandidate {
 struct MatchCandidate {
   enum class Kind : uint8_t { kButton, kItem };
   double score = 0;
-  uint32_t candidate = 0;  // index into the candidate list
-  uint32_t index : 31 = 0;         // index into the native buttons or items
+  uint32_t candidate = 0;         // index into the candidate list
+  uint32_t index : 31 = 0;        // index into the native buttons or items
   Kind kind : 1 = Kind::kButton;  // packed beside the index: drawings make hundreds of thousands of pairs
 };
 static_assert(sizeof(MatchCandidate) == 16);

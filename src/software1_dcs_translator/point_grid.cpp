@@ -67,7 +67,8 @@ PointGrid::PointGrid(const std::vector<std::pair<double, double>>& points, doubl
   for (uint32_t i = 0; i < points.size(); ++i) {
     const auto [x, y] = points[i];
     if (!in_grid_range(x, y)) continue;
-    const int64_t c = clamped_cell(y - min_y_, cell_, 0, ny_ - 1) * nx_ + clamped_cell(x - min_x_, cell_, 0, nx_ - 1);
+    const int64_t c =
+        clamped_cell(y - min_y_, cell_, 0, ny_ - 1) * nx_ + clamped_cell(x - min_x_, cell_, 0, nx_ - 1);
     cell_of[i] = c;
     ++counts[static_cast<size_t>(c) + 1];
   }

@@ -29,7 +29,7 @@ struct TextSpot {
 
 struct TextPair {
   double score = 0;
-  size_t spot = 0;   // index into the text spots
+  size_t spot = 0;    // index into the text spots
   size_t native = 0;  // index into the value points or alarm texts
 };
 
@@ -52,7 +52,8 @@ std::vector<Element*> text_elements(Document& doc) {
 }
 
 void sort_pairs(std::vector<TextPair>& pairs) {
-  std::stable_sort(pairs.begin(), pairs.end(), [](const TextPair& a, const TextPair& b) { return a.score < b.score; });
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const TextPair& a, const TextPair& b) { return a.score < b.score; });
 }
 
 // Empties the text and leaves one tspan holding the placeholder the viewer fills with the value.

@@ -34,7 +34,7 @@ TEST(BarBinding, BindsTheNearestFreeBarStrictlyWithin25) {
   const std::vector<Case> cases = {
       {R"(<rect id="e" x="0" y="0" width="10" height="10"/>)", 29.9, true},
       {R"(<rect id="e" x="0" y="0" width="10" height="10"/>)", 30, false},
-      {R"(<text id="e" x="5" y="5">50.0</text>)", 29, true},  // a text's centre is x + 0, y + 0
+      {R"(<text id="e" x="5" y="5">50.0</text>)", 29, true},         // a text's centre is x + 0, y + 0
       {R"(<rect id="e" x="0" y="0" height="10"/>)", 5 + 24, false},  // absent width counts as 0
       {R"(<rect id="e" x="0" y="0" width="10px" height="10"/>)", 5, false},
       {R"(<rect id="e" y="0" width="10" height="10"/>)", 5, false},
@@ -55,8 +55,8 @@ TEST(BarBinding, WritesTheBarAttributesInOrderWithTheBarScript) {
   native.bars.push_back(bar_at(5, 5));
   ASSERT_EQ(bind_bars(doc, native), 1);
   Element* e = by_id(doc, "e");
-  EXPECT_EQ(attribute_names(*e),
-            (std::vector<std::string>{"id", "type", "x", "y", "width", "height", "ini", "raw_tag", "max", "min"}));
+  EXPECT_EQ(attribute_names(*e), (std::vector<std::string>{"id", "type", "x", "y", "width", "height", "ini",
+                                                           "raw_tag", "max", "min"}));
   EXPECT_EQ(e->get("type"), "bar");
   EXPECT_EQ(e->get("raw_tag"), "10HLA10CP101");
   EXPECT_EQ(e->get("max"), "250");
@@ -70,8 +70,8 @@ TEST(BarBinding, WritesTheBarAttributesInOrderWithTheBarScript) {
   native.bars[0] = bar_at(5, 5, "", "", "");
   ASSERT_EQ(bind_bars(bare, native), 1);
   Element* b = by_id(bare, "e");
-  EXPECT_EQ(attribute_names(*b), (std::vector<std::string>{"id", "x", "y", "width", "height", "type", "raw_tag",
-                                                           "max", "min", "ini"}));
+  EXPECT_EQ(attribute_names(*b), (std::vector<std::string>{"id", "x", "y", "width", "height", "type",
+                                                           "raw_tag", "max", "min", "ini"}));
   EXPECT_TRUE(b->has("raw_tag"));
   EXPECT_EQ(b->get("max"), "100");
   EXPECT_EQ(b->get("min"), "0");
@@ -86,9 +86,9 @@ TEST(BarBinding, PreMarkedBarsCountWithoutANativeBar) {
   const std::vector<Case> cases = {
       {R"(<rect id="e" x="0" y="0" type="bar"/>)", 1},
       {R"(<g id="e" x="0" y="0" ini="x;bar(obj);"/>)", 1},
-      {R"(<rect id="LevelBAR_3" x="0" y="0"/>)", 1},   // "bar" in the id, in any case
+      {R"(<rect id="LevelBAR_3" x="0" y="0"/>)", 1},  // "bar" in the id, in any case
       {R"(<rect id="Level_3" x="0" y="0"/>)", 0},
-      {R"(<rect id="myBar" y="0" type="bar"/>)", 0},   // no x: keeps its marks, not counted
+      {R"(<rect id="myBar" y="0" type="bar"/>)", 0},  // no x: keeps its marks, not counted
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);

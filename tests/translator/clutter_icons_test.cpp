@@ -27,7 +27,7 @@ TEST(ClutterIcons, MarksPadlocksAndCyanTriangles) {
       {std::string(R"(<path d="M0 5 A 7.5 7.5 0 0 1 15 0"/>)") + kTinyRect, true},
       {std::string(R"(<path d="M0 5 A 7.6 7.6 0 0 1 15 0"/>)") + kTinyRect, false},
       {std::string(R"(<path d="M0 5 A2 2 0 0 1 4 0"/>)") + kTinyRect, true},  // upper-case: by radius only
-      {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/>)"), false},                 // shackle alone
+      {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/>)"), false},             // shackle alone
       {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/><rect width="16" height="13"/>)"), false},
       {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/><rect width="0" height="8"/>)"), false},
       {std::string(R"(<polygon d="M0 5 a3 3"/>)") + kTinyRect, false},  // only paths and arcs have shackles

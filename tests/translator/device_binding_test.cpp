@@ -116,8 +116,10 @@ TEST(DeviceScoring, FollowsTheButtonAndItemTables) {
     SCOPED_TRACE(c.element);
     Document doc = parse_body(c.element);
     NativeDrawing native;
-    if (c.is_button) native.buttons.push_back(c.button);
-    else native.items.push_back(c.item);
+    if (c.is_button)
+      native.buttons.push_back(c.button);
+    else
+      native.items.push_back(c.item);
     const std::vector<DeviceCandidate> candidates = collect_device_candidates(doc);
     const std::vector<MatchCandidate> pairs =
         score_device_pairs(candidates, native, make_button_grid(native), make_item_grid(native));
@@ -133,7 +135,7 @@ TEST(DeviceScoring, ReachIsInclusiveAndGrowsWithTheElement) {
     size_t pairs;
   };
   const std::vector<Case> cases = {
-      {kRect, 85, 1},       // 80 from the centre
+      {kRect, 85, 1},  // 80 from the centre
       {kRect, 85.01, 0},
       {R"(<rect x="0" y="0" width="100" height="10"/>)", 250, 1},  // reach 2 x 100
       {R"(<rect x="0" y="0" width="100" height="10"/>)", 250.01, 0},
@@ -171,7 +173,7 @@ TEST(DeviceGreedy, TheBestScoreWinsAcrossTheDrawingAndTiesGoToDocumentOrder) {
 TEST(DeviceGreedy, AButtonPairGoesBeforeAnItemPairOfEqualScore) {
   Document doc = parse_body(kRect);
   NativeDrawing native;
-  native.buttons.push_back(breaker_at(35, 45));             // rect and breaker: 50
+  native.buttons.push_back(breaker_at(35, 45));               // rect and breaker: 50
   native.items.push_back(item_at(-25, -35, "rect", "ITEM"));  // same kind: 50
   EXPECT_EQ(bind_devices(doc, native), 1);
   Element* d = by_id(doc, "d");
@@ -184,8 +186,8 @@ TEST(DeviceGreedy, AnEnclosedButtonOnASmallRectLosesToASameKindItemUpTo30Farther
   Document doc = parse_body(R"(<rect id="d" x="0" y="0" width="16" height="16"/>
                                <rect id="far" x="200" y="0" width="16" height="16"/>)");
   NativeDrawing native;
-  native.buttons.push_back(button_at(8, 8, "BTN"));                // 30 + 0
-  native.items.push_back(item_at(8 + 29.9, 8, "rect", "ITEM"));    // 29.9
+  native.buttons.push_back(button_at(8, 8, "BTN"));              // 30 + 0
+  native.items.push_back(item_at(8 + 29.9, 8, "rect", "ITEM"));  // 29.9
   EXPECT_EQ(bind_devices(doc, native), 1);
   // The item pair came first; the button on the centre then merged as co-located button.
   EXPECT_EQ(by_id(doc, "d")->get("raw_tag"), "ITEM");
@@ -262,9 +264,9 @@ TEST(DeviceGreedy, WritesButtonFirstAnnotationsInOrderAndFillsGapsFromTheItem) {
   native.items.push_back(item);
   ASSERT_EQ(bind_devices(doc, native), 1);
   Element* d = by_id(doc, "d");
-  EXPECT_EQ(attribute_names(*d), (std::vector<std::string>{"id", "x", "y", "width", "height", "popup", "raw_tag",
-                                                           "raw_scpt", "dev_name", "gbp_udef", "raw_domain",
-                                                           "raw_anim"}));
+  EXPECT_EQ(attribute_names(*d),
+            (std::vector<std::string>{"id", "x", "y", "width", "height", "popup", "raw_tag", "raw_scpt",
+                                      "dev_name", "gbp_udef", "raw_domain", "raw_anim"}));
   EXPECT_EQ(d->get("popup"), "P");
   EXPECT_EQ(d->get("raw_tag"), "BTN");
   EXPECT_EQ(d->get("gbp_udef"), "BU");
@@ -278,9 +280,9 @@ TEST(DeviceGreedy, WritesButtonFirstAnnotationsInOrderAndFillsGapsFromTheItem) {
   Document gaps = parse_body(R"(<ellipse id="d" x="0" y="0" width="10" height="10"/>)");
   ASSERT_EQ(bind_devices(gaps, native), 1);
   Element* g = by_id(gaps, "d");
-  EXPECT_EQ(attribute_names(*g), (std::vector<std::string>{"id", "x", "y", "width", "height", "raw_scpt", "popup",
-                                                           "dev_name", "gbp_udef", "raw_tag", "raw_anim",
-                                                           "raw_domain"}));
+  EXPECT_EQ(attribute_names(*g),
+            (std::vector<std::string>{"id", "x", "y", "width", "height", "raw_scpt", "popup", "dev_name",
+                                      "gbp_udef", "raw_tag", "raw_anim", "raw_domain"}));
   EXPECT_EQ(g->get("raw_tag"), "ITEM");
   EXPECT_EQ(g->get("gbp_udef"), "BU");
   EXPECT_EQ(g->get("raw_domain"), "COM2");
@@ -303,9 +305,9 @@ TEST(DeviceGreedy, WritesItemFirstAnnotationsInOrderAndKeepsTheItemsTag) {
   native.items.push_back(item);
   ASSERT_EQ(bind_devices(doc, native), 1);
   Element* d = by_id(doc, "d");
-  EXPECT_EQ(attribute_names(*d), (std::vector<std::string>{"id", "x", "y", "width", "height", "dev_name", "raw_tag",
-                                                           "raw_anim", "gbp_udef", "raw_scpt", "popup",
-                                                           "raw_domain"}));
+  EXPECT_EQ(attribute_names(*d),
+            (std::vector<std::string>{"id", "x", "y", "width", "height", "dev_name", "raw_tag", "raw_anim",
+                                      "gbp_udef", "raw_scpt", "popup", "raw_domain"}));
   EXPECT_EQ(d->get("raw_tag"), "ITEM");
   EXPECT_EQ(d->get("gbp_udef"), "IU");  // the co-located button's property string is never written
   EXPECT_EQ(d->get("dev_name"), "D");
@@ -340,9 +342,10 @@ TEST(SiblingTags, AGroupBorrowsTheTagOfAFeedbackPathWithin35) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path_tag);
-    const std::string body = std::string(R"(<path id="p" x="0" y="0" width="10" height="10" raw_anim="switch" raw_tag=")") +
-                             c.path_tag + R"("/><g id="g" x=")" + std::to_string(c.group_x) +
-                             R"(" y="0" width="10" height="10"/>)";
+    const std::string body =
+        std::string(R"(<path id="p" x="0" y="0" width="10" height="10" raw_anim="switch" raw_tag=")") +
+        c.path_tag + R"("/><g id="g" x=")" + std::to_string(c.group_x) +
+        R"(" y="0" width="10" height="10"/>)";
     Document doc = parse_body(body);
     EXPECT_EQ(bind_devices(doc, NativeDrawing{}), 0);
     Element* g = by_id(doc, "g");

@@ -33,7 +33,7 @@ TEST(PercentDecoding, ReadsUtf8AndReplacesWhatDoesNotDecode) {
       {"100%", "100%"},
       {"%zz%4", "%zz%4"},
       {"%FF", "\xEF\xBF\xBD"},
-      {"%E4%B8", "\xEF\xBF\xBD"},                 // a cut sequence is one replacement
+      {"%E4%B8", "\xEF\xBF\xBD"},  // a cut sequence is one replacement
       {"%E4%B8x", "\xEF\xBF\xBDx"},
       {"%C3%28", "\xEF\xBF\xBD("},
       {"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is no character
@@ -80,7 +80,8 @@ TEST(JumpLinks, RewritesTheQuotedTargetIntoAJumpCall) {
 TEST(JumpLinks, TaggedElementsAndBarsLoseTheirLink) {
   for (const char* marks : {R"(raw_tag="10LAB10AA101")", R"(tag="DCS05.X")", R"(type="bar")"}) {
     SCOPED_TRACE(marks);
-    Document doc = parse_body(std::string("<rect id=\"e\" ") + marks + R"( onclick="window.location.href='Main.svg'"/>)");
+    Document doc = parse_body(std::string("<rect id=\"e\" ") + marks +
+                              R"( onclick="window.location.href='Main.svg'"/>)");
     EXPECT_EQ(rewrite_jump_links(doc, ""), 0);
     EXPECT_FALSE(by_id(doc, "e")->has("onclick"));
   }
@@ -147,7 +148,8 @@ TEST(NativeJumpButtons, MatchByBoxOrByDistanceAndAreNeverUsedUp) {
   }
   // A wide element widens its box; one button serves a group and its frame; a target that already
   // ends in ".svg" keeps it.
-  Document doc = parse_body(R"(<g id="g" x="0" y="1030" width="200" height="20"><rect id="r" x="0" y="1030" width="200" height="20"/></g>)");
+  Document doc = parse_body(
+      R"(<g id="g" x="0" y="1030" width="200" height="20"><rect id="r" x="0" y="1030" width="200" height="20"/></g>)");
   EXPECT_EQ(bind_native_jump_buttons(doc, jump_button_at(190, 1040, "Aux.svg"), ""), 2);
   EXPECT_EQ(by_id(doc, "g")->get("onclick"), "To('Aux.svg.svg')");
   EXPECT_EQ(by_id(doc, "r")->get("onclick"), "To('Aux.svg.svg')");
@@ -159,9 +161,10 @@ TEST(JumpCounting, ConvertSingleCountsLinksAndNativeButtonsTogether) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path svg = dir / "main.svg";
   const std::filesystem::path gbp = dir / "main.gbp";
-  std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg">)"
-                     << R"(<rect id="link" x="300" y="300" width="10" height="10" onclick="window.location.href='Boiler.svg'"/>)"
-                     << R"(<text id="nav" x="100" y="1040">Turbine</text></svg>)";
+  std::ofstream(svg)
+      << R"(<svg xmlns="http://www.w3.org/2000/svg">)"
+      << R"(<rect id="link" x="300" y="300" width="10" height="10" onclick="window.location.href='Boiler.svg'"/>)"
+      << R"(<text id="nav" x="100" y="1040">Turbine</text></svg>)";
   std::ofstream(gbp) << R"(<button x="100" y="1040" udefpros="diagram=Turbine;"/>)";
   const TranslationResult result = DcsRawTranslator().convert_single(
       path_to_utf8(svg), path_to_utf8(gbp), path_to_utf8(dir / "out" / "main.svg"), "..\\up");

@@ -39,9 +39,19 @@ TEST(TelemetryTexts, OnlyNumberLikeOrLableLikeTextsWithoutChineseAreBound) {
     bool bound;
   };
   const std::vector<Case> cases = {
-      {"12.5", true},  {"-3", true},     {"45%", true},      {"***", true},   {"??", true},
-      {" +1 . 0 ", true}, {"lable", true}, {"LABLE", true},  {"1.2 MPa", false}, {"", false},
-      {"  ", false},   {"1e5", false},   {"12\xE5\x8F\xB7", false},  // 12号
+      {"12.5", true},
+      {"-3", true},
+      {"45%", true},
+      {"***", true},
+      {"??", true},
+      {" +1 . 0 ", true},
+      {"lable", true},
+      {"LABLE", true},
+      {"1.2 MPa", false},
+      {"", false},
+      {"  ", false},
+      {"1e5", false},
+      {"12\xE5\x8F\xB7", false},  // 12号
       {"<tspan>12</tspan><tspan>.5</tspan>", true},
   };
   for (const Case& c : cases) {
@@ -74,7 +84,8 @@ TEST(TelemetryTexts, RewritesTheTextIntoAFieldWithALablePlaceholder) {
   native.value_points.push_back(value_point(10, 20, "20LBA10CP101", "3"));
   ASSERT_EQ(bind_text_fields(doc, native), 1);
   Element* t = by_id(doc, "T12");
-  EXPECT_EQ(attribute_names(*t), (std::vector<std::string>{"id", "x", "y", "fill", "tag", "type", "decimal"}));
+  EXPECT_EQ(attribute_names(*t),
+            (std::vector<std::string>{"id", "x", "y", "fill", "tag", "type", "decimal"}));
   EXPECT_EQ(t->get("fill"), "rgb(0,96,0)");
   EXPECT_EQ(t->get("tag"), "20LBA10CP101");
   EXPECT_EQ(t->get("decimal"), "3");
@@ -141,8 +152,9 @@ TEST(AlarmTexts, ContentInsideTheLabelMatchesAndChineseTextsQualify) {
   Document doc = parse_body("<text id=\"t\" x=\"100\" y=\"100\"> \xE8\xB7\xB3\xE9\x97\xB8 </text>");  // 跳闸
   NativeDrawing native;
   native.alarm_texts.push_back(alarm_text(100, 110, "NEAR"));
-  native.alarm_texts.push_back(alarm_text(100, 130, "LABEL", "A\xE8\xB7\xB3\xE9\x97\xB8"
-                                                             "B"));
+  native.alarm_texts.push_back(alarm_text(100, 130, "LABEL",
+                                          "A\xE8\xB7\xB3\xE9\x97\xB8"
+                                          "B"));
   native.value_points.push_back(value_point(100, 100));
   EXPECT_EQ(bind_text_fields(doc, native), 0);
   EXPECT_EQ(by_id(doc, "t")->get("tag"), "LABEL");
