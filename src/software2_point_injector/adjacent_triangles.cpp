@@ -1,6 +1,7 @@
 // Small triangles at the top level lying within reach of an equipment group's box.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "common/text.h"
 #include "software2_point_injector/injection_stages.h"
@@ -10,10 +11,6 @@ namespace corvane {
 namespace {
 
 constexpr double kTriangleReach = 30.0;
-
-bool holds(const std::vector<Element*>& list, const Element* elem) {
-  return std::find(list.begin(), list.end(), elem) != list.end();
-}
 
 // Tagged elements, texts and anything holding text or a closed body shape are never triangles.
 bool may_be_triangle(const TopLevelEntry& entry) {
@@ -61,9 +58,11 @@ std::vector<Element*> find_adjacent_triangles(const std::vector<TopLevelEntry>& 
                                               const std::vector<Element*>& padlocks,
                                               const std::vector<Element*>& button_boxes,
                                               const std::vector<const TopLevelEntry*>& equip_groups) {
+  std::unordered_set<const Element*> excluded(padlocks.begin(), padlocks.end());
+  excluded.insert(button_boxes.begin(), button_boxes.end());
   std::vector<Element*> triangles;
   for (const TopLevelEntry& entry : table) {
-    if (holds(padlocks, entry.elem) || holds(button_boxes, entry.elem)) continue;
+    if (excluded.count(entry.elem) != 0) continue;
     if (!may_be_triangle(entry) || !is_triangle(entry)) continue;
     // Without both coordinates a triangle has no centre and is passed over.
     if (!entry.x || !entry.y) continue;

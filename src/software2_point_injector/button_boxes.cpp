@@ -47,7 +47,9 @@ bool covers(const Box& button, const Box& entry) {
   const double cy = entry.centre_y();
   if (cx >= button.x && cx <= button.right() && cy >= button.y && cy <= button.bottom()) return true;
   const double reach = std::max(35.0, std::min(button.w, button.h));
-  return std::hypot(cx - button.centre_x(), cy - button.centre_y()) <= reach;
+  const double dx = cx - button.centre_x();
+  const double dy = cy - button.centre_y();
+  return std::sqrt(dx * dx + dy * dy) <= reach;
 }
 
 }  // namespace

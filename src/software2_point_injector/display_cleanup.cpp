@@ -1,5 +1,4 @@
 // The clean-up of a drawing before its scripts are written: markers, top-level clutter, removals.
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,8 +31,10 @@ int marker_group_limit(const Element& elem) {
   return -1;
 }
 
-bool holds(const std::vector<Element*>& list, const Element* elem) {
-  return std::find(list.begin(), list.end(), elem) != list.end();
+// Unlinks every element of `gone` from `parent` in one pass, so that many removals from one large
+// parent cost one walk over its children rather than one walk each.
+void remove_children(Element* parent, const std::unordered_set<const Element*>& gone) {
+  std::erase_if(parent->children, [&gone](const Element* child) { return gone.count(child) != 0; });
 }
 
 }  // namespace
@@ -58,10 +59,14 @@ void remove_small_markers(Element* root) {
     }
     if (marked_set.insert(target).second) marked.push_back(target);
   }
+  std::vector<Element*> parents;
+  std::unordered_set<const Element*> seen_parents;
   for (Element* elem : marked) {
     auto parent = parent_of.find(elem);
-    if (parent != parent_of.end()) parent->second->remove_child(elem);  // the root has no parent and stays
+    if (parent == parent_of.end()) continue;  // the root has no parent and stays
+    if (seen_parents.insert(parent->second).second) parents.push_back(parent->second);
   }
+  for (Element* parent : parents) remove_children(parent, marked_set);
 }
 
 void lift_annotations(const std::vector<TopLevelEntry>& table) {
@@ -81,9 +86,10 @@ void lift_annotations(const std::vector<TopLevelEntry>& table) {
 
 std::vector<const TopLevelEntry*> build_equipment_table(const std::vector<TopLevelEntry>& table,
                                                         const std::vector<Element*>& padlocks) {
+  const std::unordered_set<const Element*> is_padlock(padlocks.begin(), padlocks.end());
   std::vector<const TopLevelEntry*> equipment;
   for (const TopLevelEntry& entry : table) {
-    if (entry.type == "button" || holds(padlocks, entry.elem)) continue;
+    if (entry.type == "button" || is_padlock.count(entry.elem) != 0) continue;
     if (entry.tag != "g" && entry.tag != "rect" && entry.tag != "path" && entry.tag != "ellipse") continue;
     if (!entry.x || !(entry.w > 0) || !(entry.h > 0)) continue;
     if (entry.w >= 800 && entry.h >= 500) continue;  // background rectangles are no equipment
@@ -106,10 +112,12 @@ CleanupLists clean_up_display(Element* root, const std::string& source_name) {
   }
   lists.button_boxes = match_button_boxes(table, equipment);
   lists.adjacent_triangles = find_adjacent_triangles(table, lists.padlocks, lists.button_boxes, equip_groups);
-  // An element met in two lists is removed once; the second removal finds nothing and is harmless.
+  // An element met in two lists is removed once.
+  std::unordered_set<const Element*> gone;
   for (const auto* list : {&lists.padlocks, &lists.button_boxes, &lists.adjacent_triangles}) {
-    for (Element* elem : *list) root->remove_child(elem);
+    gone.insert(list->begin(), list->end());
   }
+  remove_children(root, gone);
   return lists;
 }
 
