@@ -26,7 +26,6 @@ coincide), and its annotations are chosen so that step 2 resolves it through one
 """
 
 import argparse
-import os
 import random
 import sys
 import time

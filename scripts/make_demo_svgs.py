@@ -213,7 +213,7 @@ def drain_system():
             d.button_box("drain_box3", box)
         if i == 3:
             d.yellow_marker("drain_manual4", cx + 20, 386)
-    box = d.pump("drain_pump", 1600, 600)
+    d.pump("drain_pump", 1600, 600)
     d.label("drain_pump_label", 1570, 650, "疏水泵")
     d.red_marker("drain_pump_flag", 1625, 575)
     d.bar("drain_tank_bar", 1500, 620)
