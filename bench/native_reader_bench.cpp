@@ -31,16 +31,18 @@ std::string make_native_bytes() {
     const std::string y = std::to_string((i * 7) % 1060);
     const std::string box = " x=\"" + x + "\" y=\"" + y + "\" x1=\"0\" y1=\"0\" x2=\"40\" y2=\"30\"";
     // Drawing attributes that every native object carries and the reader passes over.
-    const std::string style = " lineColor=\"0,0,0\" fillColor=\"192,192,192\" lineWidth=\"1\" fontName=\"" + kMill +
-                              "\" fontSize=\"12\" layer=\"0\" visible=\"1\"";
+    const std::string style = " lineColor=\"0,0,0\" fillColor=\"192,192,192\" lineWidth=\"1\" fontName=\"" +
+                              kMill + "\" fontSize=\"12\" layer=\"0\" visible=\"1\"";
     switch (i % 6) {
       case 0:
-        text += "<itemGroup" + box + style + " name=\"" + kPump + "\" udefpros=\"IF((UNIT1." + kks(i, "LAC", "AP") +
-                ".ZS==1))COLOR(0,255,0);IF((UNIT1." + kks(i, "LAC", "AP") + ".ZS==0))COLOR(255,0,0)\"/>";
+        text += "<itemGroup" + box + style + " name=\"" + kPump + "\" udefpros=\"IF((UNIT1." +
+                kks(i, "LAC", "AP") + ".ZS==1))COLOR(0,255,0);IF((UNIT1." + kks(i, "LAC", "AP") +
+                ".ZS==0))COLOR(255,0,0)\"/>";
         break;
       case 1:
-        text += "<rect" + box + style + " name=\"" + kValve + "\" udefpros=\"IF((COM21." + kks(i, "LAB", "AA") +
-                ".ZO&lt;5))COLOR(128,128,128);IF((COM21." + kks(i, "LAB", "AA") + ".ZO&gt;95))COLOR(0,255,0)\"/>";
+        text += "<rect" + box + style + " name=\"" + kValve + "\" udefpros=\"IF((COM21." +
+                kks(i, "LAB", "AA") + ".ZO&lt;5))COLOR(128,128,128);IF((COM21." + kks(i, "LAB", "AA") +
+                ".ZO&gt;95))COLOR(0,255,0)\"/>";
         break;
       case 2:
         text += "<button" + box + style + " fname=\"btn\" udefpros=\"InScpt@" + kValve + "@@1@@$W=UNIT1." +
@@ -48,13 +50,14 @@ std::string make_native_bytes() {
                 "@0@@\"/>";
         break;
       case 3:
-        text += "<enPnt x=\"" + x + "\" y=\"" + y + "\"" + style + " udefpros=\"GbVar@" + kMill + "@@0@@UNIT1." +
-                kks(i, "HFC", "CT") + ".AV@GbFormat@f@@0@@0.00@GbColor@c@@0@@0,96,0@GbFont@f@@0@@12\"/>";
+        text += "<enPnt x=\"" + x + "\" y=\"" + y + "\"" + style + " udefpros=\"GbVar@" + kMill +
+                "@@0@@UNIT1." + kks(i, "HFC", "CT") +
+                ".AV@GbFormat@f@@0@@0.00@GbColor@c@@0@@0,96,0@GbFont@f@@0@@12\"/>";
         break;
       case 4:
-        text += "<enText x=\"" + x + "\" y=\"" + y + "\"" + style + " label=\"" + kMill + "\" udefpros=\"IF((UNIT1." +
-                kks(i, "HFC", "XB") + ".XB01==1))COLOR(255,0,0);IF((UNIT1." + kks(i, "HFC", "XB") +
-                ".XB01==0))COLOR(0,0,0)\"/>";
+        text += "<enText x=\"" + x + "\" y=\"" + y + "\"" + style + " label=\"" + kMill +
+                "\" udefpros=\"IF((UNIT1." + kks(i, "HFC", "XB") + ".XB01==1))COLOR(255,0,0);IF((UNIT1." +
+                kks(i, "HFC", "XB") + ".XB01==0))COLOR(0,0,0)\"/>";
         break;
       default:
         text += "<bar" + box + style + " udefpros=\"GbVar@v@@0@@UNIT1." + kks(i, "HAD", "CL") +
@@ -84,8 +87,10 @@ void BM_DecodeAndReadNative(benchmark::State& state) {
   const std::string& bytes = native_bytes();
   size_t objects = 0;
   for (auto _ : state) {
-    const corvane::NativeDrawing d = corvane::read_native_graphic_text(corvane::decode_gbk(bytes), "bench.gbp");
-    objects = d.items.size() + d.buttons.size() + d.value_points.size() + d.alarm_texts.size() + d.bars.size();
+    const corvane::NativeDrawing d =
+        corvane::read_native_graphic_text(corvane::decode_gbk(bytes), "bench.gbp");
+    objects =
+        d.items.size() + d.buttons.size() + d.value_points.size() + d.alarm_texts.size() + d.bars.size();
     benchmark::DoNotOptimize(objects);
   }
   state.counters["objects"] = static_cast<double>(objects);

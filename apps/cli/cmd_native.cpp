@@ -2,9 +2,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "commands.h"
 #include "common/files.h"
@@ -16,18 +15,31 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json to_json(const NativeItem& r) {
-  return Json{{"type", r.type}, {"cx", r.cx},     {"cy", r.cy},           {"tag", r.tag},
-              {"udef", r.udef}, {"raw_anim", r.raw_anim}, {"raw_domain", r.raw_domain}};
+  return Json{{"type", r.type},
+              {"cx", r.cx},
+              {"cy", r.cy},
+              {"tag", r.tag},
+              {"udef", r.udef},
+              {"raw_anim", r.raw_anim},
+              {"raw_domain", r.raw_domain}};
 }
 
 Json to_json(const NativeButton& r) {
-  return Json{{"cx", r.cx},           {"cy", r.cy},     {"raw_scpt", r.raw_scpt},    {"raw_tag", r.raw_tag},
-              {"popup", r.popup},     {"dev_name", r.dev_name}, {"udef", r.udef}, {"raw_domain", r.raw_domain}};
+  return Json{{"cx", r.cx},
+              {"cy", r.cy},
+              {"raw_scpt", r.raw_scpt},
+              {"raw_tag", r.raw_tag},
+              {"popup", r.popup},
+              {"dev_name", r.dev_name},
+              {"udef", r.udef},
+              {"raw_domain", r.raw_domain}};
 }
 
 Json to_json(const NativeJumpButton& r) { return Json{{"cx", r.cx}, {"cy", r.cy}, {"target", r.target}}; }
 
-Json to_json(const NativeValuePoint& r) { return Json{{"cx", r.cx}, {"cy", r.cy}, {"tag", r.tag}, {"dec", r.dec}}; }
+Json to_json(const NativeValuePoint& r) {
+  return Json{{"cx", r.cx}, {"cy", r.cy}, {"tag", r.tag}, {"dec", r.dec}};
+}
 
 Json to_json(const NativeAlarmText& r) {
   return Json{{"label", r.label}, {"cx", r.cx}, {"cy", r.cy}, {"tag", r.tag}};
@@ -72,7 +84,8 @@ int run_native(const std::string& file) {
 
 void add_native_command(CLI::App& app, CommandAction& action) {
   auto file = std::make_shared<std::string>();
-  auto* cmd = app.add_subcommand("native", "print what the native graphic file reader finds in FILE, as JSON");
+  auto* cmd =
+      app.add_subcommand("native", "print what the native graphic file reader finds in FILE, as JSON");
   cmd->add_option("file", *file, "native graphic file (.gbp or .gbw)")->required();
   cmd->callback([&action, file] { action = [file] { return run_native(*file); }; });
 }

@@ -1,4 +1,5 @@
-// Button scripts of native files: the InScpt text, the "$W=" point choice, pop-up type, device name, diagram target.
+// Button scripts of native files: the InScpt text, the "$W=" point choice, pop-up type, device name, diagram
+// target.
 #include <array>
 
 #include "common/regex.h"
@@ -105,7 +106,9 @@ std::string button_point_name(std::string_view script) {
   return std::string(strip_domain_prefix(name));
 }
 
-std::string popup_type(std::string_view script) { return std::string(trim_ascii(value_after(script, "popup=", ";@"))); }
+std::string popup_type(std::string_view script) {
+  return std::string(trim_ascii(value_after(script, "popup=", ";@")));
+}
 
 std::string device_name(std::string_view script) {
   static const Regex kBarredName(R"(\|([^|;@]+);)");

@@ -117,13 +117,14 @@ std::string_view gpo_name(std::string_view text) {
 }
 
 bool hidden_by_filter(std::string_view udef) {
-  return contains(udef, "HIDE()") && !contains_any(udef, {"IF(", "COLOR(", "==ON", "!=ON", "==OFF", "!=OFF", "==1",
-                                                          "==0", "!=0", ".AS", ".AV"});
+  return contains(udef, "HIDE()") && !contains_any(udef, {"IF(", "COLOR(", "==ON", "!=ON", "==OFF", "!=OFF",
+                                                          "==1", "==0", "!=0", ".AS", ".AV"});
 }
 
 std::string_view animation_kind(std::string_view udef) {
   // Substring tests on the raw text, entities included, so a comparison with 50 also counts as "<5".
-  if (contains_any(udef, {"&lt;5", "&lt; 5", "<5", "< 5", "&gt;95", "&gt; 95", ">95", "> 95"})) return "modulating";
+  if (contains_any(udef, {"&lt;5", "&lt; 5", "<5", "< 5", "&gt;95", "&gt; 95", ">95", "> 95"}))
+    return "modulating";
   if (contains_any(udef, {"==ON", "!=ON", "==OFF", "!=OFF", "==1", "==0", "!=0", "COLOR"})) return "switch";
   return {};
 }

@@ -43,9 +43,10 @@ double read_coordinate(std::string_view value, std::string_view attribute, const
   if (const std::optional<double> number = parse_number(value)) return *number;
   size_t line = 1;
   for (size_t i = 0; i < object.tag.offset; ++i) line += object.text[i] == '\n' ? 1 : 0;
-  throw CorvaneError(object.source_name + ": 第 " + std::to_string(line) + " 行的 <" + std::string(object.tag.name) +
-                     "> 对象（第 " + std::to_string(object.ordinal) + " 个 " + std::string(object.tag.name) +
-                     "）的坐标 " + std::string(attribute) + "=\"" + shorten_for_message(value) + "\" 不是数字");
+  throw CorvaneError(object.source_name + ": 第 " + std::to_string(line) + " 行的 <" +
+                     std::string(object.tag.name) + "> 对象（第 " + std::to_string(object.ordinal) + " 个 " +
+                     std::string(object.tag.name) + "）的坐标 " + std::string(attribute) + "=\"" +
+                     shorten_for_message(value) + "\" 不是数字");
 }
 
 // x plus the middle of x1..x2 when both are given, else x; y likewise.
@@ -88,7 +89,8 @@ void scan(const std::vector<Tag>& tags, const std::string& source_name, std::str
   }
 }
 
-void read_items(const std::vector<Tag>& tags, const std::string& source, std::string_view text, NativeDrawing& out) {
+void read_items(const std::vector<Tag>& tags, const std::string& source, std::string_view text,
+                NativeDrawing& out) {
   scan(tags, source, text, is_shape_tag, [&](const Attributes& attributes, const ObjectContext& object) {
     const std::string_view udef = attributes.get("udefpros");
     if (udef.empty() || native::hidden_by_filter(udef)) return;
@@ -124,8 +126,9 @@ void read_buttons(const std::vector<Tag>& tags, const std::string& source, std::
     if (tag.empty() && script.empty() && popup.empty() && dev_name.empty()) return;
     const Centre centre = read_centre(attributes, object);
     std::string domain = native::domain_word(std::string(script) + " " + std::string(udef));
-    out.buttons.push_back(NativeButton{centre.x, centre.y, std::string(script), std::move(tag), std::move(popup),
-                                       std::move(dev_name), std::string(udef), std::move(domain)});
+    out.buttons.push_back(NativeButton{centre.x, centre.y, std::string(script), std::move(tag),
+                                       std::move(popup), std::move(dev_name), std::string(udef),
+                                       std::move(domain)});
   });
 }
 
@@ -155,7 +158,8 @@ void read_alarm_texts(const std::vector<Tag>& tags, const std::string& source, s
   });
 }
 
-void read_bars(const std::vector<Tag>& tags, const std::string& source, std::string_view text, NativeDrawing& out) {
+void read_bars(const std::vector<Tag>& tags, const std::string& source, std::string_view text,
+               NativeDrawing& out) {
   const auto is_bar = [](std::string_view name) { return name == "bar"; };
   scan(tags, source, text, is_bar, [&](const Attributes& attributes, const ObjectContext& object) {
     const std::string_view udef = attributes.get("udefpros");

@@ -54,8 +54,9 @@ std::string_view animation_kind(std::string_view udef);
 std::string variable_point_name(std::string_view udef);
 // The number of decimals of the GbFormat entry as text, "2" by default.
 std::string format_decimals(std::string_view udef);
-// The upper and lower limits of a bar as text, "100" and "0" by default.
+// The upper limit of a bar as text (GbHighLimit or GbMaxLimit, whichever stands first), "100" by default.
 std::string upper_limit(std::string_view udef);
+// The lower limit of a bar as text (GbLowLimit or GbMinLimit, whichever stands first), "0" by default.
 std::string lower_limit(std::string_view udef);
 
 // The diagram target of a button (untrimmed); nullopt when the property string names none.

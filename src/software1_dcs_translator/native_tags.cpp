@@ -53,7 +53,8 @@ Attributes::Attributes(std::string_view attribute_text) {
   while (pos < text.size()) {
     // The leftmost attribute starts at the word run just before the first '="' that has one.
     size_t eq = text.find("=\"", pos);
-    while (eq != std::string_view::npos && (eq == pos || !is_word_char(text[eq - 1]))) eq = text.find("=\"", eq + 1);
+    while (eq != std::string_view::npos && (eq == pos || !is_word_char(text[eq - 1])))
+      eq = text.find("=\"", eq + 1);
     if (eq == std::string_view::npos) break;
     size_t name_start = eq - 1;
     while (name_start > pos && is_word_char(text[name_start - 1])) --name_start;

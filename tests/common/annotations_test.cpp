@@ -1,7 +1,7 @@
 // Tests of the two scripts that step 1 writes: the bar script and the jump call.
-#include <gtest/gtest.h>
-
 #include "common/annotations.h"
+
+#include <gtest/gtest.h>
 
 namespace corvane::annot {
 namespace {

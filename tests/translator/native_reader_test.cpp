@@ -1,4 +1,6 @@
 // Tests of the native graphic file reader: tag grammar, point names, buttons, value points, bars and centres.
+#include "software1_dcs_translator/native_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "common/error.h"
 #include "common/files.h"
-#include "software1_dcs_translator/native_reader.h"
 
 namespace corvane {
 namespace {
@@ -17,7 +18,9 @@ namespace {
 NativeDrawing read(const std::string& text) { return read_native_graphic_text(text, "test.gbp"); }
 
 // One shape at (100, 50) carrying the property string.
-std::string shape(const std::string& udef) { return "<rect x=\"100\" y=\"50\" udefpros=\"" + udef + "\"/>\n"; }
+std::string shape(const std::string& udef) {
+  return "<rect x=\"100\" y=\"50\" udefpros=\"" + udef + "\"/>\n";
+}
 
 // One button at (300, 200) whose property string holds the script as an InScpt entry.
 std::string script_button(const std::string& script) {
@@ -103,10 +106,10 @@ TEST(NativeItems, RecordsTypeDomainAndRawPropertyString) {
 
 TEST(NativeTagGrammar, FindsTagsAndAttributesAsWritten) {
   const NativeDrawing d = read(
-      "<Rect x=\"1\" y=\"1\" udefpros=\"COLOR(1)\"/>"                     // names are case-sensitive
-      "<rectangle x=\"1\" y=\"1\" udefpros=\"COLOR(1)\"/>"                // exact names only
-      "<rect/>< rect x=\"1\" udefpros=\"COLOR(1)\"/>"                      // no blank after the name / blank before it
-      "<rect udefpros='COLOR(1)' x=\"1\"/>"                               // single quotes are not values
+      "<Rect x=\"1\" y=\"1\" udefpros=\"COLOR(1)\"/>"       // names are case-sensitive
+      "<rectangle x=\"1\" y=\"1\" udefpros=\"COLOR(1)\"/>"  // exact names only
+      "<rect/>< rect x=\"1\" udefpros=\"COLOR(1)\"/>"       // no blank after the name / blank before it
+      "<rect udefpros='COLOR(1)' x=\"1\"/>"                 // single quotes are not values
       "<rect\n\tx=\"7\" y=\"8\" udefpros=\"A==1\" udefpros=\"COLOR(2)\" Y=\"99\"/>"  // later value wins
       "<enText x=\"0\" y=\"0\" label=\"&lt;A&amp;B\" udefpros=\"IF(10LAB20AA101.ZO==1)\"/>");
   ASSERT_EQ(d.items.size(), 1u);
@@ -198,7 +201,8 @@ TEST(NativeButtons, PopupTypeAndDeviceName) {
 
 TEST(NativeButtons, RecordsCentreDomainAndPropertyString) {
   const NativeDrawing d = read(
-      "<button x=\"10\" y=\"20\" x1=\"0\" x2=\"40\" udefpros=\"dcs5 InScpt@s@@1@@$W=UNIT1.10LAB20AA101ZO@2@@\"/>");
+      "<button x=\"10\" y=\"20\" x1=\"0\" x2=\"40\" udefpros=\"dcs5 "
+      "InScpt@s@@1@@$W=UNIT1.10LAB20AA101ZO@2@@\"/>");
   ASSERT_EQ(d.buttons.size(), 1u);
   const NativeButton& b = d.buttons[0];
   EXPECT_EQ(b.cx, 30);
@@ -219,7 +223,7 @@ TEST(NativeButtons, NavigationButtonsSplitFromDeviceButtons) {
   const std::vector<Case> cases = {
       {"udefpros=\"diagram=锅炉给水 ;type=0\"", "锅炉给水", false},
       {"udefpros=\"diagram=;diagram=B]\"", "B", false},
-      {"udefpros=\"" + script + "type=0\"", "", false},     // navigation without a target: dropped
+      {"udefpros=\"" + script + "type=0\"", "", false},      // navigation without a target: dropped
       {"udefpros=\"" + script + "diagram= ;\"", "", false},  // blank target: dropped
       {"fname=\"DIAGRAM=x\" udefpros=\"" + script + "\"", "", false},
       {"fname=\"pump\" udefpros=\"" + script + "\"", "", true},
@@ -271,7 +275,8 @@ TEST(NativeBars, PointNameAndLimits) {
   };
   const std::vector<Case> cases = {
       {"", "", "100", "0"},
-      {"GbVar@v@@0@@UNIT1.10HAD10CL101.AV GbHighLimit@h@@0@@250 GbLowLimit@l@@0@@-5.5", "10HAD10CL101", "250", "-5.5"},
+      {"GbVar@v@@0@@UNIT1.10HAD10CL101.AV GbHighLimit@h@@0@@250 GbLowLimit@l@@0@@-5.5", "10HAD10CL101", "250",
+       "-5.5"},
       {"GbMaxLimit@a@@0@@80@GbHighLimit@b@@0@@90@GbMinLimit@c@@0@@10", "", "80", "10"},
       {"GbHighLimit@h@@0@@abc GbMaxLimit@m@@0@@70 GbLowLimit@l@@1@@5", "", "100", "0"},
   };
@@ -367,7 +372,8 @@ TEST(NativeCentres, FailureNamesFileObjectAndValue) {
 class NativeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("corvane-native-" + std::to_string(std::random_device{}()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("corvane-native-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -411,7 +417,7 @@ TEST(NativeRobustness, BrokenTextIsReadWithoutACrash) {
   const NativeDrawing d = read(
       "<rect x=\"2\" label=\"abc udefpros=\"IF(10LAB20AA101.ZO==1)\"/>"  // the open label swallows udefpros
       "<<enPnt x=\"4\" y=\"5\" udefpros=\"\"/>"                          // a stray "<" before a tag
-      "<bar x=\"6\" udefpros=\"GbVar@v@@0@@10HAD10CL101");                 // truncated at the end
+      "<bar x=\"6\" udefpros=\"GbVar@v@@0@@10HAD10CL101");               // truncated at the end
   EXPECT_TRUE(d.items.empty());
   ASSERT_EQ(d.value_points.size(), 1u);
   EXPECT_EQ(d.value_points[0].cx, 4);
@@ -432,8 +438,9 @@ TEST(NativeRobustness, TenMegabytePropertyStrings) {
     std::string udef;
     udef.reserve(size + 64);
     while (udef.size() < size) udef += filler;
-    const std::string text = "<rect x=\"1\" udefpros=\"" + udef + "\"/><button x=\"1\" udefpros=\"InScpt@a@@1@@" +
-                             udef + "\"/><enPnt udefpros=\"" + udef + "\"/><enText udefpros=\"" + udef +
+    const std::string text = "<rect x=\"1\" udefpros=\"" + udef +
+                             "\"/><button x=\"1\" udefpros=\"InScpt@a@@1@@" + udef +
+                             "\"/><enPnt udefpros=\"" + udef + "\"/><enText udefpros=\"" + udef +
                              "\"/><bar udefpros=\"" + udef + "\"/>";
     EXPECT_NO_THROW(read(text));
   }
