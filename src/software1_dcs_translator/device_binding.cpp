@@ -36,6 +36,7 @@ class GreedyAssignment {
         used_buttons_(native.buttons.size(), false),
         used_items_(native.items.size(), false) {}
 
+  // Accepts the sorted pairs best first and writes their annotations; returns the accepted count.
   int run(const std::vector<MatchCandidate>& pairs) {
     int accepted = 0;
     for (const MatchCandidate& pair : pairs) {

@@ -27,6 +27,7 @@ struct TextSpot {
   double y = 0;
 };
 
+// One text paired with one native point, with the score the sort orders by.
 struct TextPair {
   double score = 0;
   size_t spot = 0;    // index into the text spots

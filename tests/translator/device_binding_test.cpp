@@ -168,6 +168,21 @@ TEST(DeviceGreedy, TheBestScoreWinsAcrossTheDrawingAndTiesGoToDocumentOrder) {
   EXPECT_EQ(bind_devices(tie, native), 1);
   EXPECT_EQ(by_id(tie, "a")->get("raw_tag"), "10LAB10AA101");
   EXPECT_FALSE(by_id(tie, "b")->has("raw_tag"));
+
+  // Two objects equally near one element: the earlier in native order, wherever they lie (here the
+  // later one lies in an earlier cell of the search grid).
+  Document one = parse_body(kRect);
+  native.buttons = {button_at(45, 5, "FIRST"), button_at(-35, 5, "SECOND")};
+  EXPECT_EQ(bind_devices(one, native), 1);
+  EXPECT_EQ(by_id(one, "d")->get("raw_tag"), "FIRST");
+
+  Document merge = parse_body(R"(<ellipse id="d" x="0" y="0" width="10" height="10"/>)");
+  native.buttons = {button_at(5, 5)};
+  native.items = {item_at(17, 14, "rect"), item_at(-7, -4, "rect"), item_at(-70, 5, "rect")};
+  native.items[0].raw_domain = "COM1";
+  native.items[1].raw_domain = "COM2";
+  EXPECT_EQ(bind_devices(merge, native), 1);
+  EXPECT_EQ(by_id(merge, "d")->get("raw_domain"), "COM1");
 }
 
 TEST(DeviceGreedy, AButtonPairGoesBeforeAnItemPairOfEqualScore) {
