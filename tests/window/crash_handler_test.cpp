@@ -1,4 +1,5 @@
 // The crash handler: the log beside the program, replaced by each crash, and the "运行异常" box.
+#include <QProcess>
 #include <QtTest>
 
 #include "common/error.h"
@@ -53,6 +54,24 @@ class CrashHandlerTest : public QObject {
     _global_exception_handler("std::bad_alloc", "std::bad_alloc", "", program_dir,
                               [](const QString&, const QString&) { throw std::runtime_error("no display"); });
     QVERIFY(std::filesystem::exists(program_dir / "dcs_crash_error.log"));
+  }
+
+  void uncaughtStartUpFailureLeavesLogBesideProgramAndFailureStatus() {
+    const QString program = QCoreApplication::applicationFilePath();
+    const std::filesystem::path log =
+        corvane::path_from_utf8(QCoreApplication::applicationDirPath().toStdString()) / "dcs_crash_error.log";
+    std::filesystem::remove(log);
+    QProcess child;
+    child.start(program, {kCrashChildArgument});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    const std::string text = read_text(log);
+    std::filesystem::remove(log);
+    QVERIFY(text.find("corvane::CorvaneError") != std::string::npos);
+    QVERIFY(text.find("启动时的测试故障") != std::string::npos);
+    // The trace is taken before the stack unwinds, so it reaches back to main().
+    QVERIFY2(text.find("(main+") != std::string::npos, text.c_str());
   }
 
   void describesNonStandardFailures() {

@@ -22,6 +22,7 @@ class StartupSettingsTest : public QObject {
     QCOMPARE(window->windowTitle(), QString("DCS Corvane"));
     QCOMPARE(window->size(), QSize(1120, 820));
     QCOMPARE(window->minimumSize(), QSize(1020, 720));
+    QVERIFY(!window->windowIcon().isNull());  // dcs_app.ico beside the executable
     // The base folder has no drawing-export folder, so the display field falls back to the base itself.
     QCOMPARE(field(*window, "sw1_svg_dir")->text().toStdString(), base);
     QCOMPARE(field(*window, "sw1_out_dir")->text(), field(*window, "sw2_raw_dir")->text());

@@ -5,9 +5,12 @@
 #include <QtTest>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "common/files.h"
+#include "common/error.h"
 #include "dcs_corvane/settings.h"
+#include "dcs_corvane/window/crash_handler.h"
 
 namespace corvane::window::testing {
 namespace {
@@ -70,6 +73,12 @@ int register_test_object(std::function<QObject*()> make) {
 }  // namespace corvane::window::testing
 
 int main(int argc, char** argv) {
+  // Child mode of the crash test: a failure that nothing catches during start-up.
+  if (argc > 1 && std::string_view(argv[1]) == corvane::window::testing::kCrashChildArgument) {
+    corvane::window::install_global_exception_handler();
+    QApplication app(argc, argv);
+    throw corvane::CorvaneError("启动时的测试故障");
+  }
   QApplication app(argc, argv);
   int failures = 0;
   for (const auto& make : corvane::window::testing::registry()) {

@@ -54,6 +54,9 @@ QLineEdit* field(DcsCorvane& window, const char* key);
 void write_text(const std::filesystem::path& path, const std::string& text);
 std::string read_text(const std::filesystem::path& path);
 
+// Makes the test program fail during start-up with the crash handler installed.
+inline constexpr const char* kCrashChildArgument = "--crash-during-start-up";
+
 // Registers a QtTest object to be run by the test program's main().
 int register_test_object(std::function<QObject*()> make);
 

@@ -22,12 +22,14 @@ std::string demangled(const char* name) {
 }
 
 // Whether a box can be shown at all: without a display, creating the application would abort.
+// On the headless platforms nobody could close the box, so it would hold the process forever.
 bool can_show_box() {
+  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (platform.startsWith("offscreen") || platform.startsWith("minimal")) return false;
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
   return true;
 #else
-  return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
-         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  return !platform.isEmpty() || qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 #endif
 }
 
