@@ -18,7 +18,7 @@
 #include "dcs_corvane/window/window_hooks.h"
 
 class QCheckBox;
-class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -108,7 +108,7 @@ class DcsCorvane : public QMainWindow {
   QWidget* _build_step1_view();
   QWidget* _build_step2_view();
   // One directory row of a settings group (label, field, optional "浏览..." button).
-  void make_row(class QGridLayout* grid, int row, const QString& label, std::string_view key, bool browse,
+  void make_row(QGridLayout* grid, int row, const QString& label, std::string_view key, bool browse,
                 const char* colour, const char* hover);
   QWidget* build_button_row(Step step);
   void build_log_block(Step step, QVBoxLayout* view_layout);

@@ -1,7 +1,7 @@
 // Saves a picture of the workbench window for the documentation:
-//   dcs-corvane-screenshot OUTPUT.png [--run-step1]
+//   dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]
 // The window starts from the built-in defaults (a fresh settings folder), optionally runs step 1 so
-// that its log shows entries, and is grabbed once it has been laid out.
+// that its log shows entries, optionally shows the step-2 view, and is grabbed once it has been laid out.
 #include <QApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -14,11 +14,16 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1]\n");
+    std::fprintf(stderr, "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]\n");
     return 64;
   }
   const QString output = QString::fromLocal8Bit(argv[1]);
-  const bool run_step1 = argc > 2 && std::strcmp(argv[2], "--run-step1") == 0;
+  bool run_step1 = false;
+  bool show_step2 = false;
+  for (int i = 2; i < argc; ++i) {
+    run_step1 = run_step1 || std::strcmp(argv[i], "--run-step1") == 0;
+    show_step2 = show_step2 || std::strcmp(argv[i], "--step2") == 0;
+  }
 
   QTemporaryDir settings_dir;
   corvane::window::DcsCorvane window(settings_dir.path().toStdString());
@@ -32,6 +37,7 @@ int main(int argc, char** argv) {
       window._start_sw1_batch();
       window.wait_for_run();
     }
+    if (show_step2) window._switch_tab("step2");
     QTimer::singleShot(300, &window, [&] {
       if (!window.grab().save(output, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
