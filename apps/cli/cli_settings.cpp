@@ -14,6 +14,8 @@ void SettingOptions::add_text(CLI::App& cmd, const std::string& flag,
   auto text = std::make_unique<TextOption>();
   text->members.assign(members);
   text->option = cmd.add_option(flag, text->value, help);
+  // "--prefix=" stands for an empty value; without this the next argument would be taken as the value.
+  text->option->expected(0, 1);
   texts_.push_back(std::move(text));
 }
 

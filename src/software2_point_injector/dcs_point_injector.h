@@ -64,7 +64,7 @@ struct ResolutionTrace {
 class DcsPointInjector {
  public:
   // Normalises the unit prefix and indexes the library below `sama_root` by file name.
-  // An absent prefix means the default "DCS03."; an empty one means no prefix.
+  // Without a prefix argument the unit prefix is "DCS03."; an empty or absent (nullopt) one means none.
   explicit DcsPointInjector(std::string sama_root_dir = "",
                             std::optional<std::string> prefix = std::string("DCS03."));
 
