@@ -7,7 +7,8 @@ cd "$here"
 ctest --test-dir build --output-on-failure -j2
 
 # Second build with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer. The window tests
-# already ran above, so the window and the benchmarks are left out here; -O1 and line-table debug info (-g1) keep it quick while reports still name file and line.
+# already ran above, so the window and the benchmarks are left out here; -O1 and line tables (-g1) keep
+# the build quick while reports still name file and line.
 cmake -S . -B build-asan -G Ninja -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build build-asan
