@@ -4,6 +4,7 @@
 #include "cli_settings.h"
 #include "commands.h"
 #include "terminal_view.h"
+#include "worker_count.h"
 
 namespace corvane::cli {
 
@@ -23,7 +24,7 @@ void add_pipeline_command(CLI::App& app, CommandAction& action) {
     action = [options] {
       TerminalView view(options->apply(load_cli_settings()));
       view.switch_tab(Step::kStep1);
-      return batch_exit_status(run_full_pipeline_worker(view));
+      return batch_exit_status(run_full_pipeline_worker(view, step1_workers_from_environment()));
     };
   });
 }

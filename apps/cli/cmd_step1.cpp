@@ -4,6 +4,7 @@
 #include "cli_settings.h"
 #include "commands.h"
 #include "terminal_view.h"
+#include "worker_count.h"
 
 namespace corvane::cli {
 
@@ -17,7 +18,7 @@ void add_step1_command(CLI::App& app, CommandAction& action) {
   cmd->callback([&action, options] {
     action = [options] {
       TerminalView view(options->apply(load_cli_settings()));
-      return batch_exit_status(_run_sw1_batch_thread(view));
+      return batch_exit_status(_run_sw1_batch_thread(view, nullptr, step1_workers_from_environment()));
     };
   });
 }

@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/native_file_index.h"
+#include "dcs_corvane/ordered_parallel.h"
 #include "dcs_corvane/run_log.h"
 #include "dcs_corvane/svg_listing.h"
 #include "software1_dcs_translator/dcs_raw_translator.h"
@@ -47,6 +48,10 @@ DisplayReport convert_display(const DcsRawTranslator& translator, const NativeFi
 }  // namespace
 
 RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete) {
+  return _run_sw1_batch_thread(view, on_complete, 0);
+}
+
+RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete, int workers) {
   constexpr Step kStep = Step::kStep1;
   RunSummary summary;
   view.set_status("正在批量运行【步骤 1：DCS 原生转图】...");
@@ -85,15 +90,21 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
     const NativeFileIndex index = build_native_file_index(gbp_dir);
 
     const Stopwatch clock;
-    for (int idx = 1; idx <= total; ++idx) {
-      // The jump prefix is read again for every file: an edit during the run applies to the rest.
-      const std::string jump_prefix = view.current_settings().sw1_jump_prefix;
-      const DisplayReport report =
-          convert_display(translator, index, svg_dir, out_dir, entries[idx - 1], jump_prefix, idx, total);
-      if (report.ok) ++summary.success;
-      view.log(kStep, report.line);
-      view.set_progress_value(kStep, idx);
-    }
+    // Drawings convert on a pool of threads; lines and progress still come out in listing order.
+    // The jump prefix is read in listing order as each file is handed to the pool; with at most
+    // 2 x workers files in flight, an edit during the run applies from a few files later on.
+    const int pool = effective_worker_count(workers);
+    std::vector<std::string> prefixes(entries.size());
+    run_in_file_order<DisplayReport>(
+        total, pool, 2 * pool, [&](int i) { prefixes[i] = view.current_settings().sw1_jump_prefix; },
+        [&](int i) {
+          return convert_display(translator, index, svg_dir, out_dir, entries[i], prefixes[i], i + 1, total);
+        },
+        [&](int i, DisplayReport& report) {
+          if (report.ok) ++summary.success;
+          view.log(kStep, report.line);
+          view.set_progress_value(kStep, i + 1);
+        });
     seconds = format_seconds(clock.seconds());
   } catch (const std::exception& e) {
     // Setting up the run failed (output folder, listing): say so instead of ending silently.
