@@ -14,7 +14,12 @@ targets=("$@")
   convert_single_fuzz process_svg_fuzz)
 
 "$here/scripts/install_deps.sh"
-command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz build (apt-get install clang)" >&2; exit 2; }
+# clang and its libFuzzer runtime (with --no-install-recommends the runtime is a separate package).
+if ! command -v clang++ >/dev/null || ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends clang libclang-rt-14-dev
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVANE_FUZZ=ON -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" -j2 "${targets[@]}" dcs-corvane-cli
