@@ -51,8 +51,17 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
   if (ec && !fs::is_directory(target.parent_path())) {
     throw CorvaneError("无法创建输出目录 " + path_to_utf8(target.parent_path()) + ": " + ec.message());
   }
-  fs::path temp = target;
-  temp += ".corvane-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // The temp name must itself fit in one directory entry: a target name near the limit would
+  // otherwise fail although the target itself can be written. Cut on a UTF-8 character boundary.
+  const std::string suffix = ".corvane-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::string stem = path_to_utf8(target.filename());
+  constexpr size_t kNameMax = 255;
+  if (stem.size() + suffix.size() > kNameMax) {
+    size_t keep = kNameMax - suffix.size();
+    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+    stem.resize(keep);
+  }
+  const fs::path temp = target.parent_path() / path_from_utf8(stem + suffix);
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(errno));
   const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
