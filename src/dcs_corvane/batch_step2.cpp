@@ -2,10 +2,14 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <future>
+#include <memory>
+#include <optional>
 
 #include "common/files.h"
 #include "common/text.h"
 #include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/ordered_parallel.h"
 #include "dcs_corvane/run_log.h"
 #include "dcs_corvane/svg_listing.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -31,29 +35,25 @@ struct DrawingReport {
   std::string line;
 };
 
-// Injects one drawing; touches no view, so the loop can later hand entries to other threads.
-DrawingReport inject_drawing(DcsPointInjector& injector, const fs::path& raw_dir, const fs::path& out_dir,
-                             const std::string& name, bool use_pinyin, int idx, int total) {
-  const fs::path in_path = raw_dir / path_from_utf8(name);
-  const fs::path out_path = out_dir / path_from_utf8(name);
-  DrawingReport report;
-  try {
-    if (same_existing_file(in_path, out_path)) {
-      report.line = fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total,
-                                name, path_to_utf8(out_path));
-      return report;
-    }
-    report.result = injector.process_svg(path_to_utf8(in_path), path_to_utf8(out_path), use_pinyin);
-    report.ok = true;
-    const InjectionResult& r = report.result;
-    report.line = fmt::format("[{}/{}] 成功 {} -> 灌入变色: {} (3态:{}, 2态:{}), 模拟量:{}, 拔除小锁子:{}",
-                              idx, total, name, r.valves_injected, r.mod_3state, r.sw_2state,
-                              r.telemetry_formatted, r.deleted_padlocks);
-  } catch (const std::exception& e) {
-    report.line = fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what());
-  }
-  return report;
+// The success line of one drawing.
+std::string success_line(const InjectionResult& r, const std::string& name, int idx, int total) {
+  return fmt::format("[{}/{}] 成功 {} -> 灌入变色: {} (3态:{}, 2态:{}), 模拟量:{}, 拔除小锁子:{}", idx, total,
+                     name, r.valves_injected, r.mod_3state, r.sw_2state, r.telemetry_formatted,
+                     r.deleted_padlocks);
 }
+
+// The failure line of one drawing.
+std::string failure_line(const std::string& message, const std::string& name, int idx, int total) {
+  return fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, message);
+}
+
+// A drawing whose pass has run and whose write runs on another thread while the next drawing's pass runs.
+struct PendingWrite {
+  int idx = 0;
+  std::string name;
+  std::unique_ptr<TransformedDrawing> drawing;
+  std::future<void> written;
+};
 
 }  // namespace
 
@@ -98,11 +98,13 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
                                 injector.indexed_file_count(), injector.custom_prefix));
 
     const Stopwatch clock;
-    for (int idx = 1; idx <= total; ++idx) {
-      // The pinyin option is read again for every file: a change during the run applies to the rest.
-      const bool use_pinyin = view.current_settings().sw2_use_pinyin;
-      const DrawingReport report =
-          inject_drawing(injector, raw_dir, out_dir, entries[idx - 1], use_pinyin, idx, total);
+    // The pass runs here, in file order, with the injector's caches. Loading runs ahead on other
+    // threads, and each drawing is written on another thread while the next drawing's pass runs; its
+    // line is logged once its write has ended, so lines, sums and failures stay those of one thread.
+    // The pinyin option is read again for every file, just before its pass: a change during the run
+    // applies to the rest.
+    std::optional<PendingWrite> pending;
+    auto report_file = [&](const DrawingReport& report, int idx) {
       if (report.ok) {
         ++summary.success;
         sums.valves += report.result.valves_injected;
@@ -113,7 +115,64 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
       }
       view.log(kStep, report.line);
       view.set_progress_value(kStep, idx);
-    }
+    };
+    auto finish_pending = [&] {
+      PendingWrite done = std::move(*pending);
+      pending.reset();
+      DrawingReport report;
+      try {
+        done.written.get();
+        report.result = injector.commit_drawing(*done.drawing);
+        report.ok = true;
+        report.line = success_line(report.result, done.name, done.idx, total);
+      } catch (const std::exception& e) {
+        report.line = failure_line(e.what(), done.name, done.idx, total);
+      }
+      report_file(report, done.idx);
+    };
+    run_in_file_order<LoadedDrawing>(
+        total, 2, 3, [](int) {},
+        [&](int i) {
+          return DcsPointInjector::load_drawing(path_to_utf8(raw_dir / path_from_utf8(entries[i])));
+        },
+        [&](int i, LoadedDrawing& loaded) {
+          const int idx = i + 1;
+          const std::string& name = entries[i];
+          const bool use_pinyin = view.current_settings().sw2_use_pinyin;
+          const fs::path in_path = raw_dir / path_from_utf8(name);
+          const fs::path out_path = out_dir / path_from_utf8(name);
+          std::optional<DrawingReport> unwritten;
+          try {
+            if (same_existing_file(in_path, out_path)) {
+              unwritten.emplace();
+              unwritten->line = fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})",
+                                            idx, total, name, path_to_utf8(out_path));
+            } else {
+              const std::string out_text = path_to_utf8(out_path);
+              // Whether this name clashes depends on whether a pending write of the same name succeeds.
+              if (pending && pending->drawing->output_key ==
+                                 DcsPointInjector::planned_output_key(out_text, use_pinyin)) {
+                finish_pending();
+              }
+              auto drawing = std::make_unique<TransformedDrawing>(
+                  injector.transform_drawing(std::move(loaded), out_text, use_pinyin));
+              if (pending) finish_pending();
+              const TransformedDrawing* to_write = drawing.get();
+              pending.emplace(
+                  PendingWrite{idx, name, std::move(drawing), std::async(std::launch::async, [to_write] {
+                                 DcsPointInjector::write_drawing(*to_write);
+                               })});
+            }
+          } catch (const std::exception& e) {
+            unwritten.emplace();
+            unwritten->line = failure_line(e.what(), name, idx, total);
+          }
+          if (unwritten) {
+            if (pending) finish_pending();
+            report_file(*unwritten, idx);
+          }
+        });
+    if (pending) finish_pending();
     seconds = format_seconds(clock.seconds());
   } catch (const std::exception& e) {
     // Setting up the run failed (output folder, listing, injector): say so instead of ending silently.

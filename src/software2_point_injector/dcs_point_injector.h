@@ -1,6 +1,8 @@
 // Step 2: intermediate SVGs in, final SVGs out, point tags resolved through the SAMA library.
 #pragma once
 
+#include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/element.h"
 #include "software2_point_injector/injection_result.h"
 #include "software2_point_injector/sama_pin_entry.h"
 
@@ -60,6 +63,22 @@ struct ResolutionTrace {
   std::string stage;  // "cache", "fast path", "pin map (key K)", "library scan (...)", ...
 };
 
+// A drawing read ahead of its turn: the parsed tree, or the failure of the load kept for its turn.
+struct LoadedDrawing {
+  std::string in_svg_path;
+  std::optional<Document> document;
+  std::exception_ptr failure;
+};
+
+// A drawing whose pass has run and that waits to be written.
+struct TransformedDrawing {
+  std::string in_svg_path;
+  std::filesystem::path out_path;
+  std::string output_key;  // the name under which the written output is remembered
+  Document document;
+  InjectionResult result;
+};
+
 // One injector serves one batch run; its library indexes and caches live for the run.
 class DcsPointInjector {
  public:
@@ -72,21 +91,36 @@ class DcsPointInjector {
   InjectionResult process_svg(const std::string& in_svg_path, const std::string& out_svg_path,
                               bool use_pinyin = false);
 
+  // process_svg in three stages, so that a batch can load and write on other threads while the
+  // pass itself, with the injector's order-dependent caches, runs on one thread in file order.
+  // Stage 1, on any thread: reads and parses the input; never throws, keeps the failure instead.
+  static LoadedDrawing load_drawing(const std::string& in_svg_path);
+  // Stage 2, in file order: checks the output name, then runs the pass. Throws CorvaneError.
+  TransformedDrawing transform_drawing(LoadedDrawing loaded, const std::string& out_svg_path,
+                                       bool use_pinyin);
+  // Stage 3a, on any thread: writes the final SVG whole. Throws CorvaneError naming the input.
+  static void write_drawing(const TransformedDrawing& drawing);
+  // Stage 3b, in file order after a successful write: remembers the output name, gives the result.
+  InjectionResult commit_drawing(const TransformedDrawing& drawing);
+  // The name under which the output of a drawing would be remembered (for ordering pending writes).
+  static std::string planned_output_key(const std::string& out_svg_path, bool use_pinyin);
+
   // The full point tag for a candidate name under the unit prefix, or "" when rejected.
   std::string format_full_tag(std::string_view tag) const;
 
   // Point tag and device type ("modulating", "switch", "motor") of one annotated device.
-  std::pair<std::string, std::string> resolve_sama(
-      const std::string& raw_tag, const std::string& raw_scpt, const std::string& popup,
-      const std::string& dev_name, const std::string& raw_anim = "",
-      const std::string& raw_domain = "", const std::string& gbp_udef = "",
-      const std::string& default_domain = "");
+  std::pair<std::string, std::string> resolve_sama(const std::string& raw_tag, const std::string& raw_scpt,
+                                                   const std::string& popup, const std::string& dev_name,
+                                                   const std::string& raw_anim = "",
+                                                   const std::string& raw_domain = "",
+                                                   const std::string& gbp_udef = "",
+                                                   const std::string& default_domain = "");
   // The same, with the stage that decided it.
-  ResolutionTrace resolve_sama_traced(
-      const std::string& raw_tag, const std::string& raw_scpt, const std::string& popup,
-      const std::string& dev_name, const std::string& raw_anim = "",
-      const std::string& raw_domain = "", const std::string& gbp_udef = "",
-      const std::string& default_domain = "");
+  ResolutionTrace resolve_sama_traced(const std::string& raw_tag, const std::string& raw_scpt,
+                                      const std::string& popup, const std::string& dev_name,
+                                      const std::string& raw_anim = "", const std::string& raw_domain = "",
+                                      const std::string& gbp_udef = "",
+                                      const std::string& default_domain = "");
 
   // Reads the SAMA files of one sheet into the pin map, once per (drop, sheet, target domain).
   void parse_sama_sheet_blocks(int drop, int sheet, const std::string& target_dom);

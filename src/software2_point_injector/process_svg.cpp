@@ -1,8 +1,8 @@
 // The step-2 pass over one drawing: load, ids, domain, clean-up, scripts, pinyin names, strip, write.
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "common/error.h"
 #include "common/files.h"
@@ -40,32 +40,71 @@ bool same_file(const fs::path& a, const fs::path& b) {
   return comparable_path(a) == comparable_path(b);
 }
 
-}  // namespace
-
-InjectionResult DcsPointInjector::process_svg(const std::string& in_svg_path, const std::string& out_svg_path,
-                                              bool use_pinyin) {
-  const fs::path in_path = path_from_utf8(in_svg_path);
-  // The final name is known before any work, so that a clash is refused before anything is written.
+// The final output path: the last component goes through the pinyin names when they are on.
+fs::path final_output_path(const std::string& out_svg_path, bool use_pinyin) {
   fs::path out_path = path_from_utf8(out_svg_path);
-  std::string out_text = out_svg_path;
   if (use_pinyin) {
     out_path.replace_filename(path_from_utf8(to_pinyin_filename(path_to_utf8(out_path.filename()))));
-    out_text = path_to_utf8(out_path);
   }
+  return out_path;
+}
+
+// Whatever else goes wrong still reaches the run log with the drawing's name.
+[[noreturn]] void rethrow_naming(const std::string& in_svg_path) {
+  try {
+    throw;
+  } catch (const CorvaneError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw CorvaneError(fmt::format("{}: {}", in_svg_path, e.what()));
+  }
+}
+
+}  // namespace
+
+LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) {
+  LoadedDrawing loaded;
+  loaded.in_svg_path = in_svg_path;
+  try {
+    loaded.document.emplace(safe_parse_svg(path_from_utf8(in_svg_path)));
+  } catch (...) {
+    loaded.failure = std::current_exception();
+  }
+  return loaded;
+}
+
+std::string DcsPointInjector::planned_output_key(const std::string& out_svg_path, bool use_pinyin) {
+  return output_key(final_output_path(out_svg_path, use_pinyin));
+}
+
+TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, const std::string& out_svg_path,
+                                                       bool use_pinyin) {
+  const std::string& in_svg_path = loaded.in_svg_path;
+  const fs::path in_path = path_from_utf8(in_svg_path);
+  // The final name is known before any work, so that a clash is refused before anything is written.
+  const fs::path out_path = final_output_path(out_svg_path, use_pinyin);
+  const std::string out_text = use_pinyin ? path_to_utf8(out_path) : out_svg_path;
   const std::string out_name = path_to_utf8(out_path.filename());
   if (same_file(in_path, out_path)) {
-    throw CorvaneError(fmt::format("{}: 输出文件 {} 就是输入文件本身，已跳过以免覆盖输入", in_svg_path, out_text));
+    throw CorvaneError(
+        fmt::format("{}: 输出文件 {} 就是输入文件本身，已跳过以免覆盖输入", in_svg_path, out_text));
   }
-  const std::string key = output_key(out_path);
-  if (auto earlier = written_outputs_.find(key); earlier != written_outputs_.end() && earlier->second != in_svg_path) {
+  std::string key = output_key(out_path);
+  if (auto earlier = written_outputs_.find(key);
+      earlier != written_outputs_.end() && earlier->second != in_svg_path) {
     throw CorvaneError(fmt::format("{}: {} {} 与 {} 的输出重名，已跳过以免覆盖", in_svg_path,
                                    use_pinyin ? "拼音文件名" : "输出文件名", out_name, earlier->second));
   }
 
-  InjectionResult result;
+  TransformedDrawing drawing;
+  drawing.in_svg_path = in_svg_path;
+  drawing.out_path = out_path;
+  drawing.output_key = std::move(key);
+  InjectionResult& result = drawing.result;
   try {
-    Document doc = safe_parse_svg(in_path);
-    Element* root = doc.root;
+    if (loaded.failure) std::rethrow_exception(loaded.failure);
+    drawing.document = std::move(*loaded.document);
+    Element* root = drawing.document.root;
     normalize_ids(root);
     current_file_dom.clear();
     current_file_dom = find_drawing_domain(in_svg_path, root);
@@ -81,17 +120,32 @@ InjectionResult DcsPointInjector::process_svg(const std::string& in_svg_path, co
     result.sw_2state = devices.sw_2state;
     if (use_pinyin) convert_jump_calls_to_pinyin(root);
     strip_intermediate_attributes(root);
-    write_svg(doc, out_path);
-  } catch (const CorvaneError&) {
-    throw;
-  } catch (const std::exception& e) {
-    // Whatever else goes wrong still reaches the run log with the drawing's name.
-    throw CorvaneError(fmt::format("{}: {}", in_svg_path, e.what()));
+  } catch (...) {
+    rethrow_naming(in_svg_path);
   }
-  written_outputs_[key] = in_svg_path;
   result.file = out_name;
   result.out_path = out_text;
-  return result;
+  return drawing;
+}
+
+void DcsPointInjector::write_drawing(const TransformedDrawing& drawing) {
+  try {
+    write_svg(drawing.document, drawing.out_path);
+  } catch (...) {
+    rethrow_naming(drawing.in_svg_path);
+  }
+}
+
+InjectionResult DcsPointInjector::commit_drawing(const TransformedDrawing& drawing) {
+  written_outputs_[drawing.output_key] = drawing.in_svg_path;
+  return drawing.result;
+}
+
+InjectionResult DcsPointInjector::process_svg(const std::string& in_svg_path, const std::string& out_svg_path,
+                                              bool use_pinyin) {
+  const TransformedDrawing drawing = transform_drawing(load_drawing(in_svg_path), out_svg_path, use_pinyin);
+  write_drawing(drawing);
+  return commit_drawing(drawing);
 }
 
 }  // namespace corvane
