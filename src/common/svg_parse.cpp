@@ -104,11 +104,14 @@ Document parse_strict(std::string_view bytes, const std::string& source_name, bo
   XML_SetSkippedEntityHandler(parser, &TreeBuilder::on_skipped_entity);
   XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
+  // Chunks grow with the bytes already fed: expat rescans a token that spans chunks from its start
+  // on every call, so fixed small chunks make one huge attribute or text quadratic (50 MB: minutes).
+  // Growing by a quarter of the consumed size keeps that rescan linear and small files unchanged.
   constexpr size_t kChunk = 64 * 1024;
   bool ok = true;
   size_t offset = 0;
   do {
-    const size_t n = std::min(kChunk, bytes.size() - offset);
+    const size_t n = std::min(std::max(kChunk, offset / 4), bytes.size() - offset);
     const bool last = offset + n == bytes.size();
     if (XML_Parse(parser, bytes.data() + offset, static_cast<int>(n), last) != XML_STATUS_OK) {
       ok = false;
