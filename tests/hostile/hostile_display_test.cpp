@@ -2,8 +2,6 @@
 // correctly or gives one clear failure line, the run goes on, inputs stay as they were, nothing partial is left.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,9 +121,6 @@ void check_step(Step step, const std::vector<Case>& cases, const std::string& se
   EXPECT_EQ(summary.outcome, RunOutcome::kCompleted);
   EXPECT_EQ(summary.total, total);
   const std::vector<std::string> lines = view.lines(step);
-  if (std::getenv("HOSTILE_PRINT_LINES")) {
-    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
-  }
   const fs::path out_dir = plant.dir(out_folder);
   int ok = 0;
   for (const Case& c : cases) {

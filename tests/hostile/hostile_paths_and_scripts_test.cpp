@@ -137,6 +137,21 @@ TEST(HostileFileNames, QuotesBlanksDotsChineseAndLongNamesGoThroughThePipeline) 
   EXPECT_EQ(entry_names(plant.dir("out")).size(), files.size());
   EXPECT_TRUE(snapshot(plant.dir("in")) == before);
   EXPECT_FALSE(has_temp_files(plant.root.path()));
+
+  // Step 2 again with pinyin names: names lose their blanks and quotes, Chinese becomes pinyin. The
+  // pinyin of 80 characters (320 bytes) cannot be a file name: that drawing fails with a clear line.
+  fs::remove_all(plant.dir("out"));
+  plant.settings.sw2_use_pinyin = true;
+  RecordingView pinyin_view(plant.settings);
+  const RunSummary pinyin = _run_sw2_batch_thread(pinyin_view);
+  EXPECT_EQ(pinyin.success, static_cast<int>(files.size()) - 1);
+  const std::string too_long = line_for(pinyin_view.lines(Step::kStep2), chinese_80 + ".svg");
+  EXPECT_NE(too_long.find("] 失败 " + chinese_80 + ".svg: 无法写入文件 "), std::string::npos) << too_long;
+  for (const char* name : {"itsquoted.svg", "blankname.svg", "jishuibengxitong.svg", "..svg", "..dots..svg"}) {
+    EXPECT_EQ(read_text(plant.dir("out") / name).substr(0, 5), "<?xml") << name;
+  }
+  EXPECT_EQ(entry_names(plant.dir("out")).size(), files.size() - 1);
+  EXPECT_FALSE(has_temp_files(plant.root.path()));
 }
 
 TEST(HostileOutput, AFileWhereTheOutputFolderShouldBeStopsTheRunBeforeAnyDrawing) {
