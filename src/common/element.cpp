@@ -60,7 +60,12 @@ bool Element::remove_child(const Element* child) {
 }
 
 Element* Document::create(QName name) {
-  Element& element = arena_.emplace_back();
+  if (block_used_ == block_capacity_) {
+    block_capacity_ = block_capacity_ == 0 ? 64 : std::min<size_t>(block_capacity_ * 2, 16384);
+    blocks_.push_back(std::make_unique<Element[]>(block_capacity_));
+    block_used_ = 0;
+  }
+  Element& element = blocks_.back()[block_used_++];
   element.name = std::move(name);
   return &element;
 }

@@ -24,8 +24,7 @@ struct Attribute {
 
 inline constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-inline constexpr std::string_view kSodipodiNamespace =
-    "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
+inline constexpr std::string_view kSodipodiNamespace = "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
 
 // An element of a document. Elements are owned by their Document and handled by pointer;
 // removing an element from its parent only unlinks it.
@@ -76,7 +75,11 @@ class Document {
   Element* root = nullptr;
 
  private:
-  std::deque<Element> arena_;
+  // Elements live in blocks of growing size that never move, so pointers stay valid and a large
+  // drawing costs a few dozen allocations for its elements instead of one per two elements.
+  std::vector<std::unique_ptr<Element[]>> blocks_;
+  size_t block_capacity_ = 0;  // elements in the last block
+  size_t block_used_ = 0;      // of which in use
 };
 
 // Every element under `root`, `root` first, in pre-order depth-first order (no recursion).

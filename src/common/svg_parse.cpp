@@ -47,6 +47,10 @@ struct TreeBuilder {
     Element* element = self->open.empty() ? self->document.create(split_name(name))
                                           : self->document.append_child(self->open.back(), split_name(name));
     if (self->open.empty()) self->document.root = element;
+    // One allocation for the attribute list instead of one per doubling.
+    size_t count = 0;
+    while (attributes[2 * count]) ++count;
+    element->attributes.reserve(count);
     for (const XML_Char** a = attributes; *a; a += 2) {
       element->attributes.push_back(Attribute{split_name(a[0]), a[1]});
     }

@@ -39,9 +39,18 @@ class PrefixTable {
     if (prefix != "xml") declared_.emplace_back(prefix, name.ns);
   }
 
-  std::string qualified(const QName& name) const {
-    if (name.ns.empty()) return name.local;
-    return prefixes_.at(name.ns) + ":" + name.local;
+  // Appends "prefix:local" (or the bare local name) without building a temporary string.
+  void append_qualified(std::string& out, const QName& name) const {
+    if (!name.ns.empty()) {
+      // Most names share the namespace of the one before: skip the hash lookup then.
+      if (name.ns != last_ns_) {
+        last_ns_ = name.ns;
+        last_prefix_ = &prefixes_.at(name.ns);
+      }
+      out += *last_prefix_;
+      out += ':';
+    }
+    out += name.local;
   }
 
   // Declarations sorted by prefix, the XML namespace left out.
@@ -54,32 +63,61 @@ class PrefixTable {
  private:
   std::unordered_map<std::string, std::string> prefixes_;
   std::vector<std::pair<std::string, std::string>> declared_;  // prefix, namespace
+  mutable std::string last_ns_;
+  mutable const std::string* last_prefix_ = nullptr;
 };
 
-void escape_text(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out.push_back(c);
-    }
+// Appends `text` with the characters that `replacement` maps to an entity replaced; runs of plain
+// characters are copied whole, which is most of every drawing.
+template <typename Replacement>
+void append_escaped(std::string& out, std::string_view text, Replacement replacement) {
+  size_t plain_from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::string_view entity = replacement(text[i]);
+    if (entity.empty()) continue;
+    out.append(text.data() + plain_from, i - plain_from);
+    out += entity;
+    plain_from = i + 1;
   }
+  out.append(text.data() + plain_from, text.size() - plain_from);
+}
+
+void escape_text(std::string& out, std::string_view text) {
+  append_escaped(out, text, [](char c) -> std::string_view {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      default:
+        return {};
+    }
+  });
 }
 
 void escape_attribute(std::string& out, std::string_view text) {
-  for (char c : text) {
+  append_escaped(out, text, [](char c) -> std::string_view {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\t': out += "&#09;"; break;
-      default: out.push_back(c);
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&quot;";
+      case '\r':
+        return "&#13;";
+      case '\n':
+        return "&#10;";
+      case '\t':
+        return "&#09;";
+      default:
+        return {};
     }
-  }
+  });
 }
 
 }  // namespace
@@ -103,7 +141,7 @@ std::string serialize_document(const Document& document) {
   std::vector<Frame> stack;
   auto open_tag = [&](const Element* element, bool is_root) {
     out += '<';
-    out += prefixes.qualified(element->name);
+    prefixes.append_qualified(out, element->name);
     if (is_root) {
       for (const auto& [prefix, ns] : prefixes.declarations()) {
         out += " xmlns:" + prefix + "=\"";
@@ -113,7 +151,7 @@ std::string serialize_document(const Document& document) {
     }
     for (const Attribute& a : element->attributes) {
       out += ' ';
-      out += prefixes.qualified(a.name);
+      prefixes.append_qualified(out, a.name);
       out += "=\"";
       escape_attribute(out, a.value);
       out += '"';
@@ -141,7 +179,9 @@ std::string serialize_document(const Document& document) {
     }
     const Element* done = frame.element;
     stack.pop_back();
-    out += "</" + prefixes.qualified(done->name) + ">";
+    out += "</";
+    prefixes.append_qualified(out, done->name);
+    out += '>';
     if (!stack.empty()) escape_text(out, done->tail);
   }
   return out;
