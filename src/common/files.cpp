@@ -33,6 +33,9 @@ std::string read_file_bytes(const fs::path& path) {
     throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + std::strerror(errno));
   }
   std::string data;
+  // Sized once from the file's length, so a large drawing is not copied on every doubling.
+  const std::uintmax_t expected = fs::file_size(path, ec);
+  if (!ec) data.reserve(static_cast<size_t>(expected));
   char buffer[1 << 16];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# End-to-end benchmark: times the floor and the batch runs of dcs-corvane-cli on a synthetic plant.
+#
+# Usage: scripts/benchmark.sh [--profile large|small] [--regenerate] [--seed N]
+#   The plant is generated once into build/bench-plant (build/bench-plant-small for the small profile)
+#   and reused; --regenerate writes it again. The programs are built with Release flags into
+#   $CORVANE_BENCH_BUILD (default build-release) when they are missing or out of date.
+#   Every run gets its folders on the command line, so the settings file plays no part.
+#   CORVANE_WORKERS=N sets the number of step-1 conversion threads of dcs-corvane-cli (default: all cores);
+#   the script times step 1 once with CORVANE_WORKERS=1 and once with all cores.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+profile=large
+regenerate=0
+seed=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --profile) profile="$2"; shift 2 ;;
+    --regenerate) regenerate=1; shift ;;
+    --seed) seed="$2"; shift 2 ;;
+    *) echo "usage: $0 [--profile large|small] [--regenerate] [--seed N]" >&2; exit 64 ;;
+  esac
+done
+
+build="${CORVANE_BENCH_BUILD:-$here/build-release}"
+plant="$here/build/bench-plant"
+[ "$profile" = large ] || plant="$here/build/bench-plant-$profile"
+work="$(mktemp -d "${TMPDIR:-/tmp}/corvane-bench.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+if [ "$regenerate" = 1 ] || [ ! -d "$plant/svg" ]; then
+  rm -rf "$plant"
+  python3 "$here/bench/generate_plant.py" --profile "$profile" --seed "$seed" --out "$plant"
+fi
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=OFF \
+    -DCORVANE_BUILD_BENCH=ON >/dev/null
+fi
+ninja -C "$build" -j"${CORVANE_BENCH_JOBS:-2}" dcs-corvane-cli plant_floor >/dev/null
+
+cli="$build/bin/dcs-corvane-cli"
+drawings=$(find "$plant/svg" -maxdepth 1 -type f -iname '*.svg' | wc -l)
+cores=$(nproc)
+common_step2=(--sama-dir "$plant/project/sama" --prefix DCS05 --pinyin)
+
+# Runs one timed command; its figures land in $work/NAME.time, its output in $work/NAME.out.
+timed() {
+  local name="$1"
+  shift
+  if ! /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out" 2>&1; then
+    # A run with failed files still counts (exit 1); anything else stops the benchmark.
+    local status
+    status=$(awk -F': ' '/Exit status/ {print $2}' "$work/$name.time")
+    if [ "$status" != 1 ]; then
+      echo "$name failed (exit $status):" >&2
+      tail -5 "$work/$name.out" >&2
+      exit 1
+    fi
+  fi
+}
+
+echo "plant: $plant ($drawings displays, $(du -sh "$plant" | cut -f1)); $cores cores; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+timed floor "$build/bin/plant_floor" --svg-dir "$plant/svg" --read-dir "$plant/project" --out-dir "$work/floor"
+timed step1 "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" --out-dir "$work/mid" --jump-prefix /plant/
+CORVANE_WORKERS=1 timed step1_1core "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" \
+  --out-dir "$work/mid1" --jump-prefix /plant/
+timed step2 "$cli" step2 --raw-dir "$work/mid" --out-dir "$work/final" "${common_step2[@]}"
+timed pipeline "$cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" --mid-dir "$work/pmid" \
+  --jump-prefix /plant/ --out-dir "$work/pfinal" "${common_step2[@]}"
+
+# Seconds of the wall clock from "h:mm:ss" or "m:ss.ss".
+wall() { awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"; }
+cpu() { awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {print u+s}' "$1"; }
+rss() { awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2/1024}' "$1"; }
+
+floor_wall=$(wall "$work/floor.time")
+floor_cpu=$(cpu "$work/floor.time")
+printf '\n%-22s %8s %8s %8s %8s %11s %9s\n' run wall_s x_floor cpu_s x_floor drawings/s peak_MB
+for name in floor step1 step1_1core step2 pipeline; do
+  t="$work/$name.time"
+  awk -v n="$name" -v w="$(wall "$t")" -v c="$(cpu "$t")" -v fw="$floor_wall" -v fc="$floor_cpu" \
+    -v d="$drawings" -v m="$(rss "$t")" \
+    'BEGIN {printf "%-22s %8.2f %8.2f %8.2f %8.2f %11.1f %9d\n", n, w, w/fw, c, c/fc, d/w, m}'
+done
+awk -v a="$(wall "$work/step1_1core.time")" -v b="$(wall "$work/step1.time")" -v c="$cores" \
+  'BEGIN {printf "\nstep 1 speed-up, %d cores over 1 worker: %.2fx (wall clock)\n", c, a/b}'
+echo "floor: one thread reads every native and library file once and loads and writes every display."
+echo "x_floor: ratio to the floor of the same run; cpu_s: user + system seconds (other load on the machine shows in wall_s)."
