@@ -63,10 +63,16 @@ struct ResolutionTrace {
   std::string stage;  // "cache", "fast path", "pin map (key K)", "library scan (...)", ...
 };
 
-// A drawing read ahead of its turn: the parsed tree, or the failure of the load kept for its turn.
+// A drawing read ahead of its turn, with the stages of the pass that need no injector state already
+// run (ids, domain number, clean-up), or the failure of those kept for its turn.
 struct LoadedDrawing {
   std::string in_svg_path;
   std::optional<Document> document;
+  bool domain_known = false;  // the domain number was found (before any clean-up failure)
+  std::string domain;
+  int deleted_padlocks = 0;
+  int deleted_button_boxes = 0;
+  int deleted_triangles = 0;
   std::exception_ptr failure;
 };
 
@@ -93,7 +99,8 @@ class DcsPointInjector {
 
   // process_svg in three stages, so that a batch can load and write on other threads while the
   // pass itself, with the injector's order-dependent caches, runs on one thread in file order.
-  // Stage 1, on any thread: reads and parses the input; never throws, keeps the failure instead.
+  // Stage 1, on any thread: reads and parses the input, normalises ids, finds the domain number and
+  // cleans the display up; never throws, keeps the failure instead.
   static LoadedDrawing load_drawing(const std::string& in_svg_path);
   // Stage 2, in file order: checks the output name, then runs the pass. Throws CorvaneError.
   TransformedDrawing transform_drawing(LoadedDrawing loaded, const std::string& out_svg_path,

@@ -67,6 +67,14 @@ LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) {
   loaded.in_svg_path = in_svg_path;
   try {
     loaded.document.emplace(safe_parse_svg(path_from_utf8(in_svg_path)));
+    Element* root = loaded.document->root;
+    normalize_ids(root);
+    loaded.domain = find_drawing_domain(in_svg_path, root);
+    loaded.domain_known = true;
+    const CleanupLists cleanup = clean_up_display(root, in_svg_path);
+    loaded.deleted_padlocks = static_cast<int>(cleanup.padlocks.size());
+    loaded.deleted_button_boxes = static_cast<int>(cleanup.button_boxes.size());
+    loaded.deleted_triangles = static_cast<int>(cleanup.adjacent_triangles.size());
   } catch (...) {
     loaded.failure = std::current_exception();
   }
@@ -102,16 +110,15 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
   drawing.output_key = std::move(key);
   InjectionResult& result = drawing.result;
   try {
+    // The domain number belongs to this drawing from the moment it was found, also when the
+    // clean-up that followed it failed.
+    if (loaded.domain_known) current_file_dom = loaded.domain;
     if (loaded.failure) std::rethrow_exception(loaded.failure);
     drawing.document = std::move(*loaded.document);
     Element* root = drawing.document.root;
-    normalize_ids(root);
-    current_file_dom.clear();
-    current_file_dom = find_drawing_domain(in_svg_path, root);
-    const CleanupLists cleanup = clean_up_display(root, in_svg_path);
-    result.deleted_padlocks = static_cast<int>(cleanup.padlocks.size());
-    result.deleted_button_boxes = static_cast<int>(cleanup.button_boxes.size());
-    result.deleted_triangles = static_cast<int>(cleanup.adjacent_triangles.size());
+    result.deleted_padlocks = loaded.deleted_padlocks;
+    result.deleted_button_boxes = loaded.deleted_button_boxes;
+    result.deleted_triangles = loaded.deleted_triangles;
     result.telemetry_formatted = format_value_texts(root, *this);
     result.bars_formatted = format_bars(root, *this);
     const DeviceCounts devices = inject_devices(root, *this);
