@@ -116,7 +116,7 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
       if (!inserted && from_target) it->second = entry;
     };
 
-    for (const FunctionBlock& block : read_function_blocks(text)) {
+    for (FunctionBlock& block : read_function_blocks(text)) {
       const std::string lower_type = to_lower_unicode(block.utype);
       if (!contains_any(lower_type, {"motor", "mov", "smov", "breaker", "valve", "pump", "fan"})) continue;
       const std::string pin = state_pin(block, lower_type);
@@ -129,7 +129,6 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
       entry->bname = trim_unicode(block.pin("Name"));
       entry->dom = file_dom;
       entry->file = path;
-      entry->raw_pins = block.pins;
 
       const std::string output = to_upper_unicode(trim_unicode(block.pin("AlgStOut")));
       const std::string second = to_upper_unicode(trim_unicode(block.pin("OutGp2")));
@@ -160,6 +159,8 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
 
       const std::string base = kks_base(pin);
       if (!base.empty()) store_first(to_upper_ascii(base), entry);
+      // Moved last: every pin of the block has been read above.
+      entry->raw_pins = std::move(block.pins);
     }
   }
 }
