@@ -49,14 +49,22 @@ void kill_and_reap(pid_t pid) {
   waitpid(pid, &status, 0);
 }
 
-// Waits until some name in `dir` contains `needle` (or the child ends); returns whether it appeared.
-bool wait_for_name(const fs::path& dir, std::string_view needle, pid_t child) {
+// Waits until `dir` holds at least `finished` outputs and a temporary file (a drawing being written).
+// Returns false when the child ended first (it is then reaped) or nothing happened in time.
+bool wait_while_writing(const fs::path& dir, size_t finished, pid_t child, bool& reaped) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
+    size_t outputs = 0;
+    bool temp = false;
     for (const std::string& name : entry_names(dir)) {
-      if (name.find(needle) != std::string::npos) return true;
+      temp = temp || name.find(".corvane-tmp-") != std::string::npos;
+      outputs += name.ends_with(".svg") ? 1 : 0;
     }
-    if (waitpid(child, nullptr, WNOHANG) == child) return false;
+    if (temp && outputs >= finished) return true;
+    if (waitpid(child, nullptr, WNOHANG) == child) {
+      reaped = true;
+      return false;
+    }
     std::this_thread::yield();
   }
   return false;
@@ -66,8 +74,8 @@ bool wait_for_name(const fs::path& dir, std::string_view needle, pid_t child) {
 std::string large_display(int seed) {
   std::string svg = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">";
   for (int i = 0; i < 30000; ++i) {
-    svg += "<rect id=\"r" + std::to_string(i) + "\" x=\"" + std::to_string((i * 7 + seed) % 1900) + "\" y=\"" +
-           std::to_string(i % 1000) + "\" width=\"3\" height=\"3\" fill=\"#123456\" />\n";
+    svg += "<rect id=\"r" + std::to_string(i) + "\" x=\"" + std::to_string((i * 7 + seed) % 1900) +
+           "\" y=\"" + std::to_string(i % 1000) + "\" width=\"3\" height=\"3\" fill=\"#123456\" />\n";
   }
   return svg + "<text x=\"5\" y=\"5\">末尾</text></svg>";
 }
@@ -94,9 +102,9 @@ TEST(CrashSafety, KilledStep1RunLeavesOnlyCompleteOutputs) {
     });
     // Kill it while a temporary output exists, i.e. in the middle of writing a drawing; later rounds
     // wait for more finished files first so the kill lands at different places.
-    bool writing = false;
-    for (int seen = 0; seen <= round; ++seen) writing = wait_for_name(plant.dir("mid"), ".corvane-tmp-", child);
-    kill_and_reap(child);
+    bool reaped = false;
+    const bool writing = wait_while_writing(plant.dir("mid"), static_cast<size_t>(round * 3), child, reaped);
+    if (!reaped) kill_and_reap(child);
     caught_writing += writing ? 1 : 0;
 
     for (const std::string& name : entry_names(plant.dir("mid"))) {
@@ -136,7 +144,8 @@ TEST(CrashSafety, KilledSettingsSaveNeverLeavesATruncatedFile) {
     kill_and_reap(child);
 
     const std::string text = read_text(config);
-    ASSERT_TRUE(text == small_text || text == large_text) << "settings file truncated: " << text.size() << " bytes";
+    ASSERT_TRUE(text == small_text || text == large_text)
+        << "settings file truncated: " << text.size() << " bytes";
     const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
     EXPECT_EQ(json.size(), 9u);
     EXPECT_EQ(_load_config(config).size(), 9u);

@@ -1,5 +1,6 @@
 // Hostile display and intermediate SVGs through whole step-1 and step-2 runs: each file converts
-// correctly or gives one clear failure line, the run goes on, inputs stay as they were, nothing partial is left.
+// correctly or gives one clear failure line, the run goes on, inputs stay as they were, nothing partial is
+// left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,18 +59,23 @@ std::vector<Case> hostile_cases(const std::string& secret_path) {
       {"truncated_tag.svg", kHead + kSvgOpen + "<rect x=\"1\" y=", parse_fail, parse_fail},
       {"empty_file.svg", "", parse_fail, parse_fail},
       {"binary_garbage.svg", binary_garbage(), parse_fail, parse_fail},
-      {"bare_ampersand.svg", svg("<text>A&B & C</text>"), {true, "A&amp;B &amp; C"}, {true, "A&amp;B &amp; C"}},
+      {"bare_ampersand.svg",
+       svg("<text>A&B & C</text>"),
+       {true, "A&amp;B &amp; C"},
+       {true, "A&amp;B &amp; C"}},
       // The undefined entity stays as its six characters, written escaped.
       {"undefined_entity.svg", svg("<text>a&nbsp;b</text>"), {true, "a&amp;nbsp;b"}, {true, "a&amp;nbsp;b"}},
       // Invalid UTF-8 is dropped by the repair; the rest of the text survives.
       {"invalid_utf8.svg", svg("<text>ab\xff\xfe\xc3(cd</text>"), {true, "ab(cd"}, {true, "ab(cd"}},
       // "给水泵" in GBK bytes under a GBK declaration comes out as UTF-8.
       {"gbk_declared.svg",
-       "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + kSvgOpen + "<text>\xB8\xF8\xCB\xAE\xB1\xC3</text></svg>",
+       "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + kSvgOpen +
+           "<text>\xB8\xF8\xCB\xAE\xB1\xC3</text></svg>",
        {true, "<ns0:text>给水泵</ns0:text>"},
        {true, "<ns0:text>给水泵</ns0:text>"}},
       {"internal_dtd_entity.svg",
-       "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY pump \"给水泵\">]>\n" + kSvgOpen + "<text>&pump;</text></svg>",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY pump \"给水泵\">]>\n" + kSvgOpen +
+           "<text>&pump;</text></svg>",
        {true, "<ns0:text>给水泵</ns0:text>"},
        {true, "<ns0:text>给水泵</ns0:text>"}},
       {"entity_bomb.svg", entity_bomb(), {false, "entity_bomb.svg"}, {false, "entity_bomb.svg"}},
@@ -96,11 +102,15 @@ std::vector<Case> hostile_cases(const std::string& secret_path) {
        {false, "abc"},
        {false, "abc"}},
       // A radius that is no digit run is simply no arc radius: nothing to read, the drawing converts.
-      {"arc_radius_letters.svg", svg("<g><arc d=\"M0 0 a abc 3\" /><rect width=\"5\" height=\"5\" /></g>"),
-       {true, "a abc 3"}, {true, "a abc 3"}},
+      {"arc_radius_letters.svg",
+       svg("<g><arc d=\"M0 0 a abc 3\" /><rect width=\"5\" height=\"5\" /></g>"),
+       {true, "a abc 3"},
+       {true, "a abc 3"}},
       // Top-level sizes are read as numbers by step 2's clean-up only.
-      {"top_level_width_4.5.5.svg", svg("<rect x=\"1\" y=\"1\" width=\"4.5.5\" height=\"3\" />"),
-       {true, "width=\"4.5.5\""}, {false, "4.5.5"}},
+      {"top_level_width_4.5.5.svg",
+       svg("<rect x=\"1\" y=\"1\" width=\"4.5.5\" height=\"3\" />"),
+       {true, "width=\"4.5.5\""},
+       {false, "4.5.5"}},
   };
 }
 

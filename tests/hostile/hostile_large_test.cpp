@@ -11,7 +11,8 @@ namespace {
 
 size_t count_of(const std::string& text, std::string_view needle) {
   size_t n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+    ++n;
   return n;
 }
 
@@ -49,8 +50,10 @@ TEST(HostileLarge, TwoHundredThousandNestedGroupsConvertThroughBothSteps) {
 
 TEST(HostileLarge, FiftyMegabyteAttributeConvertsWhole) {
   const std::string value(50u << 20, 'x');
-  const std::string display = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"r\" x=\"1\" y=\"1\" "
-                              "width=\"5\" height=\"5\" data=\"" + value + "\" /></svg>";
+  const std::string display =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"r\" x=\"1\" y=\"1\" "
+      "width=\"5\" height=\"5\" data=\"" +
+      value + "\" /></svg>";
   const std::string out = pipeline_output(display);
   const size_t at = out.find(" data=\"");
   ASSERT_NE(at, std::string::npos);

@@ -16,7 +16,8 @@ namespace {
 
 const std::string kTiny =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><rect x=\"1\" y=\"1\" width=\"5\" "
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><rect x=\"1\" y=\"1\" "
+    "width=\"5\" "
     "height=\"5\" /></svg>";
 
 // Every value of the script attributes `onclick`, `rts` and `ini` in a written SVG, in document order.
@@ -65,17 +66,23 @@ TEST(HostileScripts, QuotesAndBackslashesInTagsAndNamesNeverEndAScriptLiteral) {
   plant.settings.sw2_use_pinyin = true;
   const std::string evil = "10LAB'\\\"20AA101";  // 10LAB'\"20AA101
   const std::string evil_attr = "10LAB'\\&quot;20AA101";
-  plant.put("mid", "evil.svg",
-            "<?xml version='1.0' encoding='utf-8'?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">"
-            "<rect id=\"m\" x=\"10\" y=\"10\" width=\"40\" height=\"40\" raw_tag=\"" + evil_attr +
-                "\" raw_anim=\"modulating\" dev_name=\"泵'\\&quot;\" />"
-                "<rect id=\"s\" x=\"90\" y=\"10\" width=\"40\" height=\"40\" raw_tag=\"" + evil_attr +
-                "ZS\" raw_anim=\"switch\" dev_name=\"');alert(1);('\" />"
-                "<rect id=\"b\" type=\"bar\" x=\"170\" y=\"10\" width=\"10\" height=\"40\" raw_tag=\"" + evil_attr +
-                "\" max=\"1; alert(1)\" min=\"0);alert(2\" />"
-                "<text id=\"t\" type=\"alarm_text\" tag=\"" + evil_attr + "\" x=\"10\" y=\"90\">报警</text>"
-                "<rect id=\"j\" x=\"10\" y=\"120\" width=\"40\" height=\"20\" onclick=\"To('跳\\'转\\\\.svg')\" />"
-                "</svg>");
+  plant.put(
+      "mid", "evil.svg",
+      "<?xml version='1.0' encoding='utf-8'?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">"
+      "<rect id=\"m\" x=\"10\" y=\"10\" width=\"40\" height=\"40\" raw_tag=\"" +
+          evil_attr +
+          "\" raw_anim=\"modulating\" dev_name=\"泵'\\&quot;\" />"
+          "<rect id=\"s\" x=\"90\" y=\"10\" width=\"40\" height=\"40\" raw_tag=\"" +
+          evil_attr +
+          "ZS\" raw_anim=\"switch\" dev_name=\"');alert(1);('\" />"
+          "<rect id=\"b\" type=\"bar\" x=\"170\" y=\"10\" width=\"10\" height=\"40\" raw_tag=\"" +
+          evil_attr +
+          "\" max=\"1; alert(1)\" min=\"0);alert(2\" />"
+          "<text id=\"t\" type=\"alarm_text\" tag=\"" +
+          evil_attr +
+          "\" x=\"10\" y=\"90\">报警</text>"
+          "<rect id=\"j\" x=\"10\" y=\"120\" width=\"40\" height=\"20\" onclick=\"To('跳\\'转\\\\.svg')\" />"
+          "</svg>");
   RecordingView view(plant.settings);
   const RunSummary summary = _run_sw2_batch_thread(view);
   ASSERT_EQ(summary.success, 1) << ::testing::PrintToString(view.lines(Step::kStep2));
@@ -84,14 +91,16 @@ TEST(HostileScripts, QuotesAndBackslashesInTagsAndNamesNeverEndAScriptLiteral) {
   const auto scripts = scripts_of(plant.dir("out") / outputs[0]);
   // The skeletons of the generated scripts: the texts outside their literals, as the viewer expects them.
   const std::set<std::string> allowed = {
-      script_skeleton("var tagA = 'X'; var elt=$(id); if(RTValue(tagA)<=5.00){ CA(elt,'fill','#00ff00'); } "
-                      "else if(RTValue(tagA)<95.00){ CA(elt,'fill','#ff00ff'); } else{ CA(elt,'fill','#ff0000'); }"),
+      script_skeleton(
+          "var tagA = 'X'; var elt=$(id); if(RTValue(tagA)<=5.00){ CA(elt,'fill','#00ff00'); } "
+          "else if(RTValue(tagA)<95.00){ CA(elt,'fill','#ff00ff'); } else{ CA(elt,'fill','#ff0000'); }"),
       script_skeleton("var elt=$(id);  if(RTValue(\"X\") ==0.000000) CA(elt,\"fill\",\"#00ff00\"); "
                       "else CA(elt,\"fill\",\"#ff0000\");"),
       script_skeleton("var elt=$(id); if(RTValue(\"X\")==1) CA(elt,\"fill\",\"#ff0000\"); "
                       "else CA(elt,\"fill\",\"#808080\");"),
-      script_skeleton("obj.tagName='X'; obj.max = 100; obj.min = 0; obj.low = 0 ; obj.high = 100 ; "
-                      "obj.lowColor ='#ff0000'; obj.highColor ='#ff0000'; obj.normalColor ='#00ff00';bar(obj);"),
+      script_skeleton(
+          "obj.tagName='X'; obj.max = 100; obj.min = 0; obj.low = 0 ; obj.high = 100 ; "
+          "obj.lowColor ='#ff0000'; obj.highColor ='#ff0000'; obj.normalColor ='#00ff00';bar(obj);"),
       "To('')",
   };
   ASSERT_EQ(scripts.size(), 5u);
@@ -110,7 +119,11 @@ TEST(HostileFileNames, QuotesBlanksDotsChineseAndLongNamesGoThroughThePipeline) 
   std::string chinese_80;  // 80 Chinese characters: 244 bytes with the extension
   for (int i = 0; i < 80; ++i) chinese_80 += "泵";
   const std::vector<std::string> files = {
-      "it's \"quoted\".svg", "  blank name .svg", "..svg", "..dots..svg", "给水泵系统.svg",
+      "it's \"quoted\".svg",
+      "  blank name .svg",
+      "..svg",
+      "..dots..svg",
+      "给水泵系统.svg",
       std::string(196, 'a') + ".svg",  // 200 characters
       std::string(251, 'b') + ".svg",  // 255 bytes: the longest name the file system takes
       chinese_80 + ".svg",
@@ -147,7 +160,8 @@ TEST(HostileFileNames, QuotesBlanksDotsChineseAndLongNamesGoThroughThePipeline) 
   EXPECT_EQ(pinyin.success, static_cast<int>(files.size()) - 1);
   const std::string too_long = line_for(pinyin_view.lines(Step::kStep2), chinese_80 + ".svg");
   EXPECT_NE(too_long.find("] 失败 " + chinese_80 + ".svg: 无法写入文件 "), std::string::npos) << too_long;
-  for (const char* name : {"itsquoted.svg", "blankname.svg", "jishuibengxitong.svg", "..svg", "..dots..svg"}) {
+  for (const char* name :
+       {"itsquoted.svg", "blankname.svg", "jishuibengxitong.svg", "..svg", "..dots..svg"}) {
     EXPECT_EQ(read_text(plant.dir("out") / name).substr(0, 5), "<?xml") << name;
   }
   EXPECT_EQ(entry_names(plant.dir("out")).size(), files.size() - 1);
@@ -167,7 +181,8 @@ TEST(HostileOutput, AFileWhereTheOutputFolderShouldBeStopsTheRunBeforeAnyDrawing
     plant.put("", blocker, "not a folder");
     const auto before = snapshot(plant.root.path());
     RecordingView view(plant.settings);
-    const RunSummary summary = step == Step::kStep1 ? _run_sw1_batch_thread(view) : _run_sw2_batch_thread(view);
+    const RunSummary summary =
+        step == Step::kStep1 ? _run_sw1_batch_thread(view) : _run_sw2_batch_thread(view);
     EXPECT_EQ(summary.outcome, RunOutcome::kStoppedEarly);
     EXPECT_TRUE(view.boxes.empty());
     const std::vector<std::string> lines = view.lines(step);

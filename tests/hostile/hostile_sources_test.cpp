@@ -33,13 +33,15 @@ TEST(HostileNativeFiles, Step1RunReadsOrRejectsEachHostileNativeFile) {
   const std::string gbk_pump = "\xB8\xF8\xCB\xAE\xB1\xC3";  // 给水泵
   const std::vector<Case> cases = {
       // Undecodable bytes (lone lead bytes, 0x80, 0xFF) are dropped; the point name around them survives.
-      {"invalid_gbk", native_shape("IF((10LAB20AA101.ZO==1))\x81\xFF\x80 COLOR(0,255,0)") + "\xFE</graphic>", true,
-       "raw_tag=\"10LAB20AA101\""},
+      {"invalid_gbk", native_shape("IF((10LAB20AA101.ZO==1))\x81\xFF\x80 COLOR(0,255,0)") + "\xFE</graphic>",
+       true, "raw_tag=\"10LAB20AA101\""},
       // A GBK name inside the property string reaches the intermediate SVG as UTF-8.
       {"gbk_text",
        native_shape("IF((10LAB20AA102.ZO==1))COLOR(0,255,0)") +
-           "<button x=\"100\" y=\"100\" x1=\"0\" y1=\"0\" x2=\"20\" y2=\"20\" udefpros=\"InScpt@s@@1@@$W=10LAB20AA102ZO;"
-           "$S=" + gbk_pump + "@0@@\"/>\n</graphic>",
+           "<button x=\"100\" y=\"100\" x1=\"0\" y1=\"0\" x2=\"20\" y2=\"20\" "
+           "udefpros=\"InScpt@s@@1@@$W=10LAB20AA102ZO;"
+           "$S=" +
+           gbk_pump + "@0@@\"/>\n</graphic>",
        true, "dev_name=\"给水泵\""},
       // A tag without its closing ">" is no tag: the file reads as empty, the display converts untagged.
       {"truncated_tag", "<graphic>\n<rect x=\"100\" y=\"100\" udefpros=\"IF((10LAB20AA103.ZO==1))", true,
@@ -85,7 +87,8 @@ TEST(HostileNativeFiles, Step1RunReadsOrRejectsEachHostileNativeFile) {
 
 // One function block of a sheet; `pins` is its property string of pin records.
 std::string block(std::string_view attributes, std::string_view pins) {
-  return "<itemGroup id=\"b\" " + std::string(attributes) + " udefpros=\"" + std::string(pins) + "\">\n</itemGroup>\n";
+  return "<itemGroup id=\"b\" " + std::string(attributes) + " udefpros=\"" + std::string(pins) +
+         "\">\n</itemGroup>\n";
 }
 
 TEST(HostileSamaLibrary, UndecodableAndMalformedSheetsNeverStopTheRunAndTheGoodBlockStillResolves) {
@@ -95,12 +98,13 @@ TEST(HostileSamaLibrary, UndecodableAndMalformedSheetsNeverStopTheRunAndTheGoodB
   // the end of the file.
   const std::string sheet =
       "<?xml version=\"1.0\" encoding=\"GBK\"?>\n\x81\xFF\x80\n" +
-      block("", "[Name@l@@1@@NoType@[AlgStOut@l@@1@@g1p0101o1@") +
-      block("utype=\"MotorCtrl\"", "") + "<itemGroup utype=\"MotorCtrl\">\n</itemGroup>\n" +
+      block("", "[Name@l@@1@@NoType@[AlgStOut@l@@1@@g1p0101o1@") + block("utype=\"MotorCtrl\"", "") +
+      "<itemGroup utype=\"MotorCtrl\">\n</itemGroup>\n" +
       block("utype=\"MotorCtrl\"", "[Name@l@@1@@NoState@[AlgStOut@l@@1@@g1p0101o9@") +
       block("utype=\"MotorCtrl\"", "[Running@l@@[AlgStOut@@@[@@@@@@[Name@\xFF\xFE@@1") +
       block("utype=\"MotorCtrl\"",
-            "[Name@l@@1@@P\x81" "1@[AlgStOut@l@@1@@g1p0101o1@[Running@l@@1@@UNIT1:10HFB10AP101ZS@") +
+            "[Name@l@@1@@P\x81"
+            "1@[AlgStOut@l@@1@@g1p0101o1@[Running@l@@1@@UNIT1:10HFB10AP101ZS@") +
       "<itemGroup utype=\"Motor\xFF\xFE\" udefpros=\"[Run";  // the file ends inside a block
   plant.put("sama", "domain021/drop001/SAMA0210010101.gbp", sheet);
   // A sheet of pure garbage and an empty one under names the annotations also refer to.
@@ -111,9 +115,12 @@ TEST(HostileSamaLibrary, UndecodableAndMalformedSheetsNeverStopTheRunAndTheGoodB
   plant.put("mid", "drawing.svg",
             "<?xml version='1.0' encoding='utf-8'?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\">"
-            "<rect id=\"a\" x=\"10\" y=\"10\" width=\"40\" height=\"40\" popup=\"MOTOR\" gbp_udef=\"IF((G1P0101O1==1))\" raw_domain=\"COM21\" />"
-            "<rect id=\"b\" x=\"90\" y=\"10\" width=\"40\" height=\"40\" raw_tag=\"G1P0102O1\" raw_domain=\"COM21\" />"
-            "<rect id=\"c\" x=\"170\" y=\"10\" width=\"40\" height=\"40\" popup=\"MOTOR\" gbp_udef=\"G1P0103O1==1\" raw_anim=\"switch\" "
+            "<rect id=\"a\" x=\"10\" y=\"10\" width=\"40\" height=\"40\" popup=\"MOTOR\" "
+            "gbp_udef=\"IF((G1P0101O1==1))\" raw_domain=\"COM21\" />"
+            "<rect id=\"b\" x=\"90\" y=\"10\" width=\"40\" height=\"40\" raw_tag=\"G1P0102O1\" "
+            "raw_domain=\"COM21\" />"
+            "<rect id=\"c\" x=\"170\" y=\"10\" width=\"40\" height=\"40\" popup=\"MOTOR\" "
+            "gbp_udef=\"G1P0103O1==1\" raw_anim=\"switch\" "
             "raw_domain=\"COM21\" /></svg>");
   const auto before = snapshot(plant.root.path());
 

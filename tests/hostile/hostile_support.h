@@ -38,7 +38,8 @@ inline std::vector<std::string> entry_names(const fs::path& dir) {
   std::vector<std::string> names;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(path_to_utf8(e.path().filename()));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    names.push_back(path_to_utf8(e.path().filename()));
   return names;
 }
 
