@@ -1,6 +1,7 @@
 // The tolerant SVG load: expat in namespace mode, and one retry with stray ampersands escaped.
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/error.h"
