@@ -13,6 +13,12 @@ namespace {
 
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Most texts of a drawing are plain ASCII; for them the Unicode rules below reduce to byte rules,
+// which spares a round trip through UTF-16 or UTF-32.
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The white space that str.strip() removes.
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -40,6 +46,12 @@ std::string_view trim_ascii(std::string_view text) {
 }
 
 std::string trim_unicode(std::string_view text) {
+  if (is_ascii(text)) {
+    auto space = [](char c) { return is_unicode_space(static_cast<char32_t>(c)); };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return std::string(text);
+  }
   std::u32string u = utf8_to_u32(text);
   size_t begin = 0;
   size_t end = u.size();
@@ -66,6 +78,7 @@ std::string to_upper_ascii(std::string_view text) {
 }
 
 std::string to_lower_unicode(std::string_view text) {
+  if (is_ascii(text)) return to_lower_ascii(text);
   std::string out;
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
       .toLower(icu::Locale::getRoot())
@@ -74,6 +87,7 @@ std::string to_lower_unicode(std::string_view text) {
 }
 
 std::string to_upper_unicode(std::string_view text) {
+  if (is_ascii(text)) return to_upper_ascii(text);
   std::string out;
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
       .toUpper(icu::Locale::getRoot())

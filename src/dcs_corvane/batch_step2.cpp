@@ -55,6 +55,20 @@ struct PendingWrite {
   std::future<void> written;
 };
 
+// Writes a drawing and frees its tree on the writing thread: freeing a large drawing costs as much as
+// a small pass, and the thread that resolves tags should not wait for it. Only the name and the
+// result stay for the commit.
+void write_and_release(TransformedDrawing& drawing) {
+  struct Release {
+    TransformedDrawing& drawing;
+    ~Release() {
+      drawing.document = Document();
+      drawing.devices = DevicePlan();
+    }
+  } release{drawing};
+  DcsPointInjector::write_drawing(drawing);
+}
+
 }  // namespace
 
 RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete) {
@@ -98,9 +112,10 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
                                 injector.indexed_file_count(), injector.custom_prefix));
 
     const Stopwatch clock;
-    // The pass runs here, in file order, with the injector's caches. Loading runs ahead on other
-    // threads, and each drawing is written on another thread while the next drawing's pass runs; its
-    // line is logged once its write has ended, so lines, sums and failures stay those of one thread.
+    // Tags are resolved here, in file order, with the injector's caches. Loading (with every stage that
+    // needs no resolution) runs ahead on other threads, and each drawing is finished and written on
+    // another thread while the next drawing's tags are resolved; its line is logged once its write has
+    // ended, so lines, sums and failures stay those of one thread.
     // The pinyin option is read again for every file, just before its pass: a change during the run
     // applies to the rest.
     std::optional<PendingWrite> pending;
@@ -132,9 +147,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
     };
     run_in_file_order<LoadedDrawing>(
         total, 2, 3, [](int) {},
-        [&](int i) {
-          return DcsPointInjector::load_drawing(path_to_utf8(raw_dir / path_from_utf8(entries[i])));
-        },
+        [&](int i) { return injector.load_drawing(path_to_utf8(raw_dir / path_from_utf8(entries[i]))); },
         [&](int i, LoadedDrawing& loaded) {
           const int idx = i + 1;
           const std::string& name = entries[i];
@@ -157,11 +170,9 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
               auto drawing = std::make_unique<TransformedDrawing>(
                   injector.transform_drawing(std::move(loaded), out_text, use_pinyin));
               if (pending) finish_pending();
-              const TransformedDrawing* to_write = drawing.get();
-              pending.emplace(
-                  PendingWrite{idx, name, std::move(drawing), std::async(std::launch::async, [to_write] {
-                                 DcsPointInjector::write_drawing(*to_write);
-                               })});
+              TransformedDrawing* to_write = drawing.get();
+              pending.emplace(PendingWrite{idx, name, std::move(drawing),
+                                           std::async(std::launch::async, [to_write] { write_and_release(*to_write); })});
             }
           } catch (const std::exception& e) {
             unwritten.emplace();

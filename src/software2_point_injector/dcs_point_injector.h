@@ -15,6 +15,7 @@
 
 #include "common/element.h"
 #include "software2_point_injector/injection_result.h"
+#include "software2_point_injector/injection_stages.h"
 #include "software2_point_injector/sama_pin_entry.h"
 
 namespace corvane {
@@ -64,7 +65,8 @@ struct ResolutionTrace {
 };
 
 // A drawing read ahead of its turn, with the stages of the pass that need no injector state already
-// run (ids, domain number, clean-up), or the failure of those kept for its turn.
+// run (ids, domain number, clean-up, value texts, bars, the reading of its devices), or the failure
+// of those kept for its turn.
 struct LoadedDrawing {
   std::string in_svg_path;
   std::optional<Document> document;
@@ -73,15 +75,20 @@ struct LoadedDrawing {
   int deleted_padlocks = 0;
   int deleted_button_boxes = 0;
   int deleted_triangles = 0;
+  int telemetry_formatted = 0;
+  int bars_formatted = 0;
+  DevicePlan devices;
   std::exception_ptr failure;
 };
 
-// A drawing whose pass has run and that waits to be written.
+// A drawing whose devices are resolved and that waits to be finished and written.
 struct TransformedDrawing {
   std::string in_svg_path;
   std::filesystem::path out_path;
   std::string output_key;  // the name under which the written output is remembered
   Document document;
+  DevicePlan devices;             // resolved, still to be written into the document
+  bool pinyin_jump_calls = false;  // jump calls still to be rewritten in pinyin
   InjectionResult result;
 };
 
@@ -98,15 +105,17 @@ class DcsPointInjector {
                               bool use_pinyin = false);
 
   // process_svg in three stages, so that a batch can load and write on other threads while the
-  // pass itself, with the injector's order-dependent caches, runs on one thread in file order.
-  // Stage 1, on any thread: reads and parses the input, normalises ids, finds the domain number and
-  // cleans the display up; never throws, keeps the failure instead.
-  static LoadedDrawing load_drawing(const std::string& in_svg_path);
-  // Stage 2, in file order: checks the output name, then runs the pass. Throws CorvaneError.
+  // resolution, with the injector's order-dependent caches, runs on one thread in file order.
+  // Stage 1, on any thread (it reads only the unit prefix): reads and parses the input, normalises
+  // ids, finds the domain number, cleans the display up, formats value texts and bars and reads the
+  // devices off the drawing; never throws, keeps the failure instead.
+  LoadedDrawing load_drawing(const std::string& in_svg_path) const;
+  // Stage 2, in file order: checks the output name, then resolves the devices. Throws CorvaneError.
   TransformedDrawing transform_drawing(LoadedDrawing loaded, const std::string& out_svg_path,
                                        bool use_pinyin);
-  // Stage 3a, on any thread: writes the final SVG whole. Throws CorvaneError naming the input.
-  static void write_drawing(const TransformedDrawing& drawing);
+  // Stage 3a, on any thread: writes the devices' scripts and styles, rewrites jump calls, strips the
+  // intermediate attributes and writes the final SVG whole. Throws CorvaneError naming the input.
+  static void write_drawing(TransformedDrawing& drawing);
   // Stage 3b, in file order after a successful write: remembers the output name, gives the result.
   InjectionResult commit_drawing(const TransformedDrawing& drawing);
   // The name under which the output of a drawing would be remembered (for ordering pending writes).

@@ -1,5 +1,7 @@
 // Annotated devices are resolved to a point tag and get the colour script of their device type.
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "common/annotations.h"
 #include "common/numbers.h"
@@ -65,30 +67,71 @@ std::string corrected_device_type(std::string_view final_tag, std::string_view t
   return corrected;
 }
 
-DeviceCounts inject_devices(Element* root, DcsPointInjector& injector) {
-  DeviceCounts counts;
+DevicePlan plan_devices(Element* root) {
+  DevicePlan plan;
   const std::unordered_set<std::string> child_ids = group_child_ids(root);
+  // Direct children of a device group, by the index of the group's action: when the group gets a
+  // tag its styling strips their annotations, so they are no devices of their own any more.
+  std::unordered_map<const Element*, int> group_of_child;
   for (Element* elem : document_order(root)) {
     if (elem->local_name() != "g" && elem->is_set("id") && child_ids.count(elem->get("id")) != 0) continue;
     if (is_background_rect(*elem)) {
+      DeviceAction& background = plan.actions.emplace_back();
+      background.elem = elem;
+      background.background = true;
+      continue;
+    }
+    if (!is_device_candidate(*elem)) continue;
+    DeviceAction action;
+    action.elem = elem;
+    action.raw_tag = elem->get(annot::kRawTag);
+    action.raw_scpt = elem->get(annot::kRawScpt);
+    action.popup = elem->get(annot::kPopup);
+    action.dev_name = elem->get(annot::kDevName);
+    action.raw_anim = elem->get(annot::kRawAnim);
+    action.raw_domain = elem->get(annot::kRawDomain);
+    action.gbp_udef = elem->get(annot::kGbpUdef);
+    if (auto group = group_of_child.find(elem); group != group_of_child.end()) action.parent_group = group->second;
+    const int index = static_cast<int>(plan.actions.size());
+    if (elem->local_name() == "g") {
+      for (const Element* child : elem->children) group_of_child[child] = index;
+    }
+    plan.actions.push_back(std::move(action));
+  }
+  return plan;
+}
+
+DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector) {
+  DeviceCounts counts;
+  for (DeviceAction& action : plan.actions) {
+    if (action.background) continue;
+    if (action.parent_group >= 0 && !plan.actions[static_cast<size_t>(action.parent_group)].tag.empty()) continue;
+    auto [tag, resolved_type] =
+        injector.resolve_sama(action.raw_tag, action.raw_scpt, action.popup, action.dev_name, action.raw_anim,
+                              action.raw_domain, action.gbp_udef, injector.current_file_dom);
+    if (tag.empty()) continue;
+    // Motors and any other type show two states, like switches.
+    action.modulating = corrected_device_type(tag, resolved_type, action.raw_anim) == annot::kAnimModulating;
+    action.tag = std::move(tag);
+    ++(action.modulating ? counts.mod_3state : counts.sw_2state);
+    ++counts.valves_injected;
+  }
+  return counts;
+}
+
+void apply_devices(const DevicePlan& plan) {
+  for (const DeviceAction& action : plan.actions) {
+    Element* elem = action.elem;
+    if (action.background) {
       for (std::string_view attr : {annot::kRts, annot::kTag, annot::kRawTag, annot::kRawScpt, annot::kPopup,
                                     annot::kDevName, annot::kIni, annot::kOnclick}) {
         elem->remove(attr);
       }
       continue;
     }
-    if (!is_device_candidate(*elem)) continue;
-    const std::string raw_anim = elem->get(annot::kRawAnim);
-    const auto [tag, resolved_type] =
-        injector.resolve_sama(elem->get(annot::kRawTag), elem->get(annot::kRawScpt), elem->get(annot::kPopup),
-                              elem->get(annot::kDevName), raw_anim, elem->get(annot::kRawDomain),
-                              elem->get(annot::kGbpUdef), injector.current_file_dom);
-    if (tag.empty()) continue;
-    // Motors and any other type show two states, like switches.
-    const bool modulating = corrected_device_type(tag, resolved_type, raw_anim) == annot::kAnimModulating;
-    elem->set(annot::kTag, tag);
-    elem->set(annot::kRts, modulating ? modulating_script(tag) : switch_script(tag));
-    ++(modulating ? counts.mod_3state : counts.sw_2state);
+    if (action.tag.empty()) continue;
+    elem->set(annot::kTag, action.tag);
+    elem->set(annot::kRts, action.modulating ? modulating_script(action.tag) : switch_script(action.tag));
     for (std::string_view attr : {annot::kIni, annot::kRawTag, annot::kRawScpt, annot::kRawAnim, annot::kPopup,
                                   annot::kDevName, annot::kMax, annot::kMin, annot::kOnclick, annot::kType,
                                   annot::kRawDomain, annot::kGbpUdef}) {
@@ -99,8 +142,13 @@ DeviceCounts inject_devices(Element* root, DcsPointInjector& injector) {
     } else {
       style_device_element(elem);
     }
-    ++counts.valves_injected;
   }
+}
+
+DeviceCounts inject_devices(Element* root, DcsPointInjector& injector) {
+  DevicePlan plan = plan_devices(root);
+  const DeviceCounts counts = resolve_devices(plan, injector);
+  apply_devices(plan);
   return counts;
 }
 

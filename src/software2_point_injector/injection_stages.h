@@ -69,7 +69,37 @@ struct DeviceCounts {
   int sw_2state = 0;
 };
 
-// Resolves every annotated device, writes its tag and colour script and styles it.
+// One step of the device stage. What decides whether an element is a device, and with which
+// annotations it is resolved, is read from the drawing before any device is written, so that the
+// reading and the writing can run on other threads than the resolution.
+struct DeviceAction {
+  Element* elem = nullptr;
+  bool background = false;  // a background rect: loses its scripts and annotations, is no device
+  // The resolution arguments, as the element carried them.
+  std::string raw_tag, raw_scpt, popup, dev_name, raw_anim, raw_domain, gbp_udef;
+  // The action of the device group whose direct child this is, or -1. A group that gets a tag strips
+  // its children's annotations, so such a child is no device of its own then.
+  int parent_group = -1;
+  // Set by the resolution: the point tag ("" leaves the element as it is) and its kind.
+  std::string tag;
+  bool modulating = false;
+};
+
+// The device stage of one drawing, in document order.
+struct DevicePlan {
+  std::vector<DeviceAction> actions;
+};
+
+// Reads the device stage off the drawing without changing it; any thread.
+DevicePlan plan_devices(Element* root);
+
+// Resolves the plan's devices in order through the injector's caches and counts them.
+DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector);
+
+// Writes tags and colour scripts, styles the devices and clears background rects; any thread.
+void apply_devices(const DevicePlan& plan);
+
+// Resolves every annotated device, writes its tag and colour script and styles it (the three above).
 DeviceCounts inject_devices(Element* root, DcsPointInjector& injector);
 
 // Gives a device group the script's grey fill and hands its body shapes that fill.

@@ -62,7 +62,7 @@ fs::path final_output_path(const std::string& out_svg_path, bool use_pinyin) {
 
 }  // namespace
 
-LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) {
+LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) const {
   LoadedDrawing loaded;
   loaded.in_svg_path = in_svg_path;
   try {
@@ -75,6 +75,9 @@ LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) {
     loaded.deleted_padlocks = static_cast<int>(cleanup.padlocks.size());
     loaded.deleted_button_boxes = static_cast<int>(cleanup.button_boxes.size());
     loaded.deleted_triangles = static_cast<int>(cleanup.adjacent_triangles.size());
+    loaded.telemetry_formatted = format_value_texts(root, *this);
+    loaded.bars_formatted = format_bars(root, *this);
+    loaded.devices = plan_devices(root);
   } catch (...) {
     loaded.failure = std::current_exception();
   }
@@ -115,18 +118,17 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
     if (loaded.domain_known) current_file_dom = loaded.domain;
     if (loaded.failure) std::rethrow_exception(loaded.failure);
     drawing.document = std::move(*loaded.document);
-    Element* root = drawing.document.root;
     result.deleted_padlocks = loaded.deleted_padlocks;
     result.deleted_button_boxes = loaded.deleted_button_boxes;
     result.deleted_triangles = loaded.deleted_triangles;
-    result.telemetry_formatted = format_value_texts(root, *this);
-    result.bars_formatted = format_bars(root, *this);
-    const DeviceCounts devices = inject_devices(root, *this);
+    result.telemetry_formatted = loaded.telemetry_formatted;
+    result.bars_formatted = loaded.bars_formatted;
+    drawing.devices = std::move(loaded.devices);
+    const DeviceCounts devices = resolve_devices(drawing.devices, *this);
     result.valves_injected = devices.valves_injected;
     result.mod_3state = devices.mod_3state;
     result.sw_2state = devices.sw_2state;
-    if (use_pinyin) convert_jump_calls_to_pinyin(root);
-    strip_intermediate_attributes(root);
+    drawing.pinyin_jump_calls = use_pinyin;
   } catch (...) {
     rethrow_naming(in_svg_path);
   }
@@ -135,8 +137,12 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
   return drawing;
 }
 
-void DcsPointInjector::write_drawing(const TransformedDrawing& drawing) {
+void DcsPointInjector::write_drawing(TransformedDrawing& drawing) {
   try {
+    Element* root = drawing.document.root;
+    apply_devices(drawing.devices);
+    if (drawing.pinyin_jump_calls) convert_jump_calls_to_pinyin(root);
+    strip_intermediate_attributes(root);
     write_svg(drawing.document, drawing.out_path);
   } catch (...) {
     rethrow_naming(drawing.in_svg_path);
@@ -150,7 +156,7 @@ InjectionResult DcsPointInjector::commit_drawing(const TransformedDrawing& drawi
 
 InjectionResult DcsPointInjector::process_svg(const std::string& in_svg_path, const std::string& out_svg_path,
                                               bool use_pinyin) {
-  const TransformedDrawing drawing = transform_drawing(load_drawing(in_svg_path), out_svg_path, use_pinyin);
+  TransformedDrawing drawing = transform_drawing(load_drawing(in_svg_path), out_svg_path, use_pinyin);
   write_drawing(drawing);
   return commit_drawing(drawing);
 }

@@ -53,6 +53,21 @@ TEST(Text, UnicodeHelpers) {
   EXPECT_EQ(split("a||b", "|").size(), 3u);
 }
 
+// Plain ASCII takes a shortcut around the Unicode library; with one non-ASCII character appended the
+// same text goes the full way, so every ASCII byte is checked against the full rules.
+TEST(Text, AsciiShortcutsAgreeWithTheUnicodeRules) {
+  for (int c = 0; c < 0x80; ++c) {
+    SCOPED_TRACE(c);
+    const std::string ascii = "a" + std::string(1, static_cast<char>(c)) + "Z";
+    EXPECT_EQ(to_lower_unicode(ascii) + "é", to_lower_unicode(ascii + "É"));
+    EXPECT_EQ(to_upper_unicode(ascii) + "É", to_upper_unicode(ascii + "é"));
+    const std::string padded = std::string(1, static_cast<char>(c)) + "x" + std::string(1, static_cast<char>(c));
+    EXPECT_EQ(trim_unicode(padded), trim_unicode(padded + "\u3000"));
+    EXPECT_EQ(trim_unicode(padded), trim_unicode("\u3000" + padded));
+  }
+  EXPECT_EQ(trim_unicode("\x1C\t x \x1F"), "x");  // the separators 0x1C-0x1F count as white space
+}
+
 TEST(Regex, FindsGroupsAndWalksAllMatches) {
   static const Regex pattern(R"(G(\d{1,3})P(\d{3,4}))", Regex::kCaseless);
   auto m = pattern.search("x g12p0101 y");
