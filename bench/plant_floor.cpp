@@ -13,6 +13,7 @@
 
 #include "common/files.h"
 #include "common/svg_io.h"
+#include "dcs_corvane/memory_tuning.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,8 @@ bool is_svg_name(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The same allocator settings as the programs it is compared with.
+  corvane::tune_memory_for_batch_runs();
   fs::path svg_dir;
   fs::path out_dir;
   std::vector<fs::path> read_dirs;

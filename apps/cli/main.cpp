@@ -2,9 +2,11 @@
 #include <iostream>
 
 #include "commands.h"
+#include "dcs_corvane/memory_tuning.h"
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
+  corvane::tune_memory_for_batch_runs();
   CLI::App app{"DCS Corvane command-line tool"};
   app.require_subcommand(1);
   app.allow_windows_style_options(false);

@@ -2,6 +2,7 @@
 #include "common/element.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 namespace {
@@ -11,8 +12,13 @@ const std::string kEmpty;
 }  // namespace
 
 const std::string* Element::find(std::string_view attr) const {
+  // The passes ask for absent attributes most of the time: the length rules out most names before
+  // any byte is compared.
   for (const Attribute& a : attributes) {
-    if (a.name.ns.empty() && a.name.local == attr) return &a.value;
+    const std::string& local = a.name.local;
+    if (local.size() == attr.size() && a.name.ns.empty() && std::memcmp(local.data(), attr.data(), attr.size()) == 0) {
+      return &a.value;
+    }
   }
   return nullptr;
 }

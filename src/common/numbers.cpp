@@ -53,8 +53,15 @@ bool overflows(std::string_view s) {
 }  // namespace
 
 std::optional<double> parse_number(std::string_view text) {
-  std::string trimmed = trim_unicode(text);
-  std::string_view s = trimmed;
+  // Attribute numbers are ASCII nearly always: trim those without a copy.
+  std::string trimmed;
+  std::string_view s;
+  if (is_ascii(text)) {
+    s = trim_unicode_ascii(text);
+  } else {
+    trimmed = trim_unicode(text);
+    s = trimmed;
+  }
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
     negative = s[0] == '-';

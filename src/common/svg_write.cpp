@@ -27,7 +27,8 @@ class PrefixTable {
  public:
   // Registers the namespace of `name` on first use, in walk order.
   void note(const QName& name) {
-    if (name.ns.empty() || prefixes_.count(name.ns)) return;
+    if (name.ns.empty() || name.ns == last_noted_ || prefixes_.count(name.ns)) return;
+    last_noted_ = name.ns;
     std::string prefix;
     const auto& known = well_known_prefixes();
     if (auto it = known.find(name.ns); it != known.end()) {
@@ -63,6 +64,7 @@ class PrefixTable {
  private:
   std::unordered_map<std::string, std::string> prefixes_;
   std::vector<std::pair<std::string, std::string>> declared_;  // prefix, namespace
+  std::string last_noted_;  // most names share the namespace of the one before
   mutable std::string last_ns_;
   mutable const std::string* last_prefix_ = nullptr;
 };
@@ -128,10 +130,18 @@ std::string serialize_document(const Document& document) {
 
   const std::vector<const Element*> order = document_order(static_cast<const Element*>(document.root));
   PrefixTable prefixes;
+  // The size the output will have, give or take prefixes and entities: one allocation instead of
+  // a dozen doublings, each copying all that came before.
+  size_t expected_size = out.size();
   for (const Element* element : order) {
     prefixes.note(element->name);
-    for (const Attribute& a : element->attributes) prefixes.note(a.name);
+    expected_size += 2 * element->name.local.size() + 8 + element->text.size() + element->tail.size();
+    for (const Attribute& a : element->attributes) {
+      prefixes.note(a.name);
+      expected_size += a.name.local.size() + a.value.size() + 4;
+    }
   }
+  out.reserve(expected_size + expected_size / 16);
 
   // Iterative serialisation: open tags on the way down, close tags and tails on the way up.
   struct Frame {

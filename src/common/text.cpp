@@ -13,12 +13,6 @@ namespace {
 
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Most texts of a drawing are plain ASCII; for them the Unicode rules below reduce to byte rules,
-// which spares a round trip through UTF-16 or UTF-32.
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The white space that str.strip() removes.
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -45,13 +39,21 @@ std::string_view trim_ascii(std::string_view text) {
   return text;
 }
 
+// Most texts of a drawing are plain ASCII; for them the Unicode rules reduce to byte rules, which
+// spares a round trip through UTF-16 or UTF-32.
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string_view trim_unicode_ascii(std::string_view ascii_text) {
+  auto space = [](char c) { return is_unicode_space(static_cast<char32_t>(static_cast<unsigned char>(c))); };
+  while (!ascii_text.empty() && space(ascii_text.front())) ascii_text.remove_prefix(1);
+  while (!ascii_text.empty() && space(ascii_text.back())) ascii_text.remove_suffix(1);
+  return ascii_text;
+}
+
 std::string trim_unicode(std::string_view text) {
-  if (is_ascii(text)) {
-    auto space = [](char c) { return is_unicode_space(static_cast<char32_t>(c)); };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return std::string(text);
-  }
+  if (is_ascii(text)) return std::string(trim_unicode_ascii(text));
   std::u32string u = utf8_to_u32(text);
   size_t begin = 0;
   size_t end = u.size();

@@ -12,6 +12,10 @@ namespace corvane {
 std::string_view trim_ascii(std::string_view text);
 // Unicode whitespace trimming (Python's str.strip()), for step 2's text rules.
 std::string trim_unicode(std::string_view text);
+// Whether every byte is ASCII (then every Unicode rule here reduces to a byte rule).
+bool is_ascii(std::string_view text);
+// trim_unicode of a text that is all ASCII, without a copy.
+std::string_view trim_unicode_ascii(std::string_view ascii_text);
 
 std::string to_lower_ascii(std::string_view text);
 std::string to_upper_ascii(std::string_view text);

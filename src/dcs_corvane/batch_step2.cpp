@@ -1,6 +1,8 @@
 // The step-2 run: every intermediate SVG of a folder through one point injector, with the run's sums.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
@@ -47,7 +49,13 @@ std::string failure_line(const std::string& message, const std::string& name, in
   return fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, message);
 }
 
-// A drawing whose pass has run and whose write runs on another thread while the next drawing's pass runs.
+// Drawings read ahead of the resolution, and drawings being written behind it. Both bound the
+// drawings held in memory at once.
+constexpr int kLoadWindow = 4;
+constexpr size_t kMaxPendingWrites = 2;
+
+// A drawing whose tags are resolved and whose write runs on another thread while later drawings
+// are resolved.
 struct PendingWrite {
   int idx = 0;
   std::string name;
@@ -118,7 +126,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
     // ended, so lines, sums and failures stay those of one thread.
     // The pinyin option is read again for every file, just before its pass: a change during the run
     // applies to the rest.
-    std::optional<PendingWrite> pending;
+    std::deque<PendingWrite> pending;
     auto report_file = [&](const DrawingReport& report, int idx) {
       if (report.ok) {
         ++summary.success;
@@ -131,9 +139,10 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
       view.log(kStep, report.line);
       view.set_progress_value(kStep, idx);
     };
-    auto finish_pending = [&] {
-      PendingWrite done = std::move(*pending);
-      pending.reset();
+    // Waits for the oldest pending write and reports its drawing.
+    auto finish_oldest = [&] {
+      PendingWrite done = std::move(pending.front());
+      pending.pop_front();
       DrawingReport report;
       try {
         done.written.get();
@@ -145,8 +154,11 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
       }
       report_file(report, done.idx);
     };
+    auto finish_all = [&] {
+      while (!pending.empty()) finish_oldest();
+    };
     run_in_file_order<LoadedDrawing>(
-        total, 2, 3, [](int) {},
+        total, 2, kLoadWindow, [](int) {},
         [&](int i) { return injector.load_drawing(path_to_utf8(raw_dir / path_from_utf8(entries[i]))); },
         [&](int i, LoadedDrawing& loaded) {
           const int idx = i + 1;
@@ -163,27 +175,31 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
             } else {
               const std::string out_text = path_to_utf8(out_path);
               // Whether this name clashes depends on whether a pending write of the same name succeeds.
-              if (pending && pending->drawing->output_key ==
-                                 DcsPointInjector::planned_output_key(out_text, use_pinyin)) {
-                finish_pending();
+              const std::string key = DcsPointInjector::planned_output_key(out_text, use_pinyin);
+              auto same_name = std::find_if(pending.begin(), pending.end(), [&key](const PendingWrite& p) {
+                return p.drawing->output_key == key;
+              });
+              if (same_name != pending.end()) {
+                for (auto n = same_name - pending.begin() + 1; n > 0; --n) finish_oldest();
               }
               auto drawing = std::make_unique<TransformedDrawing>(
                   injector.transform_drawing(std::move(loaded), out_text, use_pinyin));
-              if (pending) finish_pending();
               TransformedDrawing* to_write = drawing.get();
-              pending.emplace(PendingWrite{idx, name, std::move(drawing),
-                                           std::async(std::launch::async, [to_write] { write_and_release(*to_write); })});
+              pending.push_back(PendingWrite{idx, name, std::move(drawing), std::async(std::launch::async, [to_write] {
+                                               write_and_release(*to_write);
+                                             })});
+              if (pending.size() > kMaxPendingWrites) finish_oldest();
             }
           } catch (const std::exception& e) {
             unwritten.emplace();
             unwritten->line = failure_line(e.what(), name, idx, total);
           }
           if (unwritten) {
-            if (pending) finish_pending();
+            finish_all();
             report_file(*unwritten, idx);
           }
         });
-    if (pending) finish_pending();
+    finish_all();
     seconds = format_seconds(clock.seconds());
   } catch (const std::exception& e) {
     // Setting up the run failed (output folder, listing, injector): say so instead of ending silently.

@@ -32,9 +32,14 @@ class OrderedPathIndex {
   size_t size() const { return keys_.size(); }
   // Number of distinct paths over all lists.
   size_t distinct_path_count() const;
+  // Positions in keys() of the keys that contain `part`, ascending.
+  std::vector<size_t> keys_containing(std::string_view part) const;
 
  private:
   std::vector<std::string> keys_;
+  // All keys in order, each ended by a NUL, so that one substring search covers every key.
+  std::string joined_keys_;
+  std::vector<size_t> key_starts_;
   std::unordered_map<std::string, std::vector<std::string>> lists_;
 };
 

@@ -1,6 +1,9 @@
 // Id normalisation and the domain number of the drawing under way.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/element.h"
 #include "common/regex.h"
 #include "common/text.h"
@@ -48,9 +51,12 @@ std::string find_drawing_domain(std::string_view in_svg_path, const Element* roo
   }
   // popup and raw_anim never name a domain, so they are left out of the joined text.
   for (const Element* elem : document_order(root)) {
-    const std::string joined = fmt::format("{} {} {} {} {} {}", elem->get("raw_tag"), elem->get("raw_scpt"),
-                                           elem->get("dev_name"), elem->get("gbp_udef"), elem->get("tag"),
-                                           elem->get("raw_domain"));
+    const std::string_view parts[] = {elem->get("raw_tag"),  elem->get("raw_scpt"), elem->get("dev_name"),
+                                      elem->get("gbp_udef"), elem->get("tag"),      elem->get("raw_domain")};
+    // Blanks alone name no domain; most elements carry none of these.
+    if (std::all_of(std::begin(parts), std::end(parts), [](std::string_view p) { return p.empty(); })) continue;
+    const std::string joined = fmt::format("{} {} {} {} {} {}", parts[0], parts[1], parts[2], parts[3], parts[4],
+                                           parts[5]);
     if (std::string dom = extract_target_domain(joined); !dom.empty()) return dom;
   }
   return {};

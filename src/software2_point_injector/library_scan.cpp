@@ -80,11 +80,12 @@ std::vector<std::string> candidate_files(const std::unordered_map<std::string, s
     if (auto it = gbp_map.find(key); it != gbp_map.end()) add_all(it->second);
   }
   if (!files.empty()) return files;
-  const std::string joined = p + d;
-  const std::string underscored = p + "_" + d;
-  for (const std::string& key : all_goc.keys()) {
-    if (contains(key, joined) || contains(key, underscored)) add_all(*all_goc.find(key));
-  }
+  std::vector<size_t> keys = all_goc.keys_containing(p + d);
+  const std::vector<size_t> underscored = all_goc.keys_containing(p + "_" + d);
+  keys.insert(keys.end(), underscored.begin(), underscored.end());
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  for (size_t key : keys) add_all(*all_goc.find(all_goc.keys()[key]));
   return files;
 }
 

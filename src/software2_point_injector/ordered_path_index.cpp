@@ -1,4 +1,5 @@
 // A map from key to a list of paths that iterates its keys in first-registration order.
+#include <algorithm>
 #include <unordered_set>
 
 #include "software2_point_injector/dcs_point_injector.h"
@@ -7,8 +8,35 @@ namespace corvane {
 
 void OrderedPathIndex::add(const std::string& key, const std::string& path) {
   auto [it, inserted] = lists_.try_emplace(key);
-  if (inserted) keys_.push_back(key);
+  if (inserted) {
+    keys_.push_back(key);
+    key_starts_.push_back(joined_keys_.size());
+    joined_keys_ += key;
+    joined_keys_ += '\0';
+  }
   it->second.push_back(path);
+}
+
+std::vector<size_t> OrderedPathIndex::keys_containing(std::string_view part) const {
+  std::vector<size_t> hits;
+  if (part.find('\0') != std::string_view::npos) {
+    // A key never holds a NUL (file names cannot), so the joined text would mislead here.
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (keys_[i].find(part) != std::string::npos) hits.push_back(i);
+    }
+    return hits;
+  }
+  size_t from = 0;
+  while (from < joined_keys_.size()) {
+    const size_t at = joined_keys_.find(part, from);
+    if (at == std::string::npos) break;
+    // The key the match starts in; the match cannot run past it, as no key holds the separator.
+    const size_t key = static_cast<size_t>(std::upper_bound(key_starts_.begin(), key_starts_.end(), at) -
+                                           key_starts_.begin()) - 1;
+    hits.push_back(key);
+    from = key + 1 < key_starts_.size() ? key_starts_[key + 1] : joined_keys_.size();
+  }
+  return hits;
 }
 
 const std::vector<std::string>* OrderedPathIndex::find(const std::string& key) const {

@@ -35,6 +35,24 @@ std::string pin_under(const DcsPointInjector& injector, const std::string& key) 
   return it == injector.sama_pin_map.end() ? "-" : it->second->pin;
 }
 
+// The search over all keys at once must find exactly what a key-by-key search finds, in key order,
+// including parts at the very start or end of a key and parts that only a joined text would hold.
+TEST(OrderedPathIndex, KeysContainingMatchesAKeyByKeySearch) {
+  OrderedPathIndex index;
+  for (const std::string key : {"g1p101", "01_0101", "g1p1010", "abc", "101", "g1p101", "x_g1p101"}) {
+    index.add(key, key + ".gbp");
+  }
+  for (const std::string part : {"g1p101", "101", "0101", "1_0", "abc", "c0", "101g", "", "zzz", "g1p1010x"}) {
+    SCOPED_TRACE(part);
+    std::vector<size_t> expected;
+    for (size_t i = 0; i < index.keys().size(); ++i) {
+      if (index.keys()[i].find(part) != std::string::npos) expected.push_back(i);
+    }
+    EXPECT_EQ(index.keys_containing(part), expected);
+  }
+  EXPECT_TRUE(index.keys_containing(std::string_view("1\0g", 3)).empty());  // across two keys: no key holds it
+}
+
 TEST(SamaFileName, GrammarIsTheWholeNameInEitherCase) {
   struct Case {
     std::string name;

@@ -284,6 +284,34 @@ TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
   EXPECT_TRUE(std::filesystem::is_regular_file(plant.root.path() / path_from_utf8("完成/2/good.svg")));
 }
 
+// Drawings are written behind the resolution, several at a time; of two drawings with one pinyin
+// name the later must be refused even while the earlier is still being written (other drawings may
+// stand between them in the listing), and the earlier output must stay whole.
+TEST(Step2Run, APinyinNameOfADrawingStillBeingWrittenIsRefused) {
+  Plant plant;
+  plant.intermediate("shushui.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"latin\" /></svg>");
+  plant.intermediate("疏水.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"chinese\" /></svg>");
+  for (int i = 0; i < 6; ++i) plant.intermediate("t" + std::to_string(i) + ".svg", test::kTinySvg);
+  plant.settings.sw2_use_pinyin = true;
+  RecordingView view(plant.settings);
+
+  const RunSummary summary = _run_sw2_batch_thread(view);
+  EXPECT_EQ(summary.success, 7);
+  std::string winner;
+  int refused = 0;
+  for (const std::string& rest : per_file_rests(view.lines(Step::kStep2), 3, 8)) {
+    if (rest.starts_with("成功 shushui.svg")) winner = "latin";
+    if (rest.starts_with("成功 疏水.svg")) winner = "chinese";
+    if (rest.starts_with("失败 ")) {
+      ++refused;
+      EXPECT_NE(rest.find("拼音文件名 shushui.svg 与"), std::string::npos) << rest;
+    }
+  }
+  EXPECT_EQ(refused, 1);
+  ASSERT_FALSE(winner.empty());
+  EXPECT_NE(read_text(plant.root.path() / "2" / "shushui.svg").find("id=\"" + winner + "\""), std::string::npos);
+}
+
 TEST(FullPipeline, MissingDisplayFolderRunsNoStep2) {
   Plant plant;
   plant.settings.sw1_svg_dir = plant.root.sub("missing");
