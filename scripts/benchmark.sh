@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # End-to-end benchmark: times the floor and the batch runs of dcs-corvane-cli on a synthetic plant.
 #
-# Usage: scripts/benchmark.sh [--profile large|small] [--regenerate] [--seed N]
+# Usage: scripts/benchmark.sh [--profile large|small] [--regenerate] [--seed N] [--rounds N]
 #   The plant is generated once into build/bench-plant (build/bench-plant-small for the small profile)
 #   and reused; --regenerate writes it again. The programs are built with Release flags into
 #   $CORVANE_BENCH_BUILD (default build-release) when they are missing or out of date.
 #   Every run gets its folders on the command line, so the settings file plays no part.
 #   CORVANE_WORKERS=N sets the number of step-1 conversion threads of dcs-corvane-cli (default: all cores);
 #   the script times step 1 once with CORVANE_WORKERS=1 and once with all cores.
+#   Every round runs all five commands one after the other, so that a machine that speeds up or slows
+#   down meanwhile touches them alike; each figure is that of the round with the median wall time
+#   (3 rounds by default), and the pipeline-to-floor ratio of every round is printed too.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 profile=large
 regenerate=0
 seed=1
+rounds=3
 while [ $# -gt 0 ]; do
   case "$1" in
     --profile) profile="$2"; shift 2 ;;
     --regenerate) regenerate=1; shift ;;
     --seed) seed="$2"; shift 2 ;;
-    *) echo "usage: $0 [--profile large|small] [--regenerate] [--seed N]" >&2; exit 64 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    *) echo "usage: $0 [--profile large|small] [--regenerate] [--seed N] [--rounds N]" >&2; exit 64 ;;
   esac
 done
 
@@ -62,29 +67,48 @@ timed() {
 }
 
 echo "plant: $plant ($drawings displays, $(du -sh "$plant" | cut -f1)); $cores cores; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-timed floor "$build/bin/plant_floor" --svg-dir "$plant/svg" --read-dir "$plant/project" --out-dir "$work/floor"
-timed step1 "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" --out-dir "$work/mid" --jump-prefix /plant/
-CORVANE_WORKERS=1 timed step1_1core "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" \
-  --out-dir "$work/mid1" --jump-prefix /plant/
-timed step2 "$cli" step2 --raw-dir "$work/mid" --out-dir "$work/final" "${common_step2[@]}"
-timed pipeline "$cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" --mid-dir "$work/pmid" \
-  --jump-prefix /plant/ --out-dir "$work/pfinal" "${common_step2[@]}"
+for round in $(seq 1 "$rounds"); do
+  rm -rf "$work"/floor "$work"/mid "$work"/mid1 "$work"/final "$work"/pmid "$work"/pfinal
+  timed "floor.$round" "$build/bin/plant_floor" --svg-dir "$plant/svg" --read-dir "$plant/project" \
+    --out-dir "$work/floor"
+  timed "step1.$round" "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" --out-dir "$work/mid" \
+    --jump-prefix /plant/
+  CORVANE_WORKERS=1 timed "step1_1core.$round" "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" \
+    --out-dir "$work/mid1" --jump-prefix /plant/
+  timed "step2.$round" "$cli" step2 --raw-dir "$work/mid" --out-dir "$work/final" "${common_step2[@]}"
+  timed "pipeline.$round" "$cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" --mid-dir "$work/pmid" \
+    --jump-prefix /plant/ --out-dir "$work/pfinal" "${common_step2[@]}"
+done
 
 # Seconds of the wall clock from "h:mm:ss" or "m:ss.ss".
 wall() { awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"; }
 cpu() { awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {print u+s}' "$1"; }
 rss() { awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2/1024}' "$1"; }
 
-floor_wall=$(wall "$work/floor.time")
-floor_cpu=$(cpu "$work/floor.time")
+# The figures file of the round with the median wall time of one run.
+median_round() {
+  local name="$1" round
+  for round in $(seq 1 "$rounds"); do
+    echo "$(wall "$work/$name.$round.time") $work/$name.$round.time"
+  done | sort -n | awk -v n="$rounds" 'NR == int((n + 1) / 2) {print $2}'
+}
+
+floor_wall=$(wall "$(median_round floor)")
+floor_cpu=$(cpu "$(median_round floor)")
 printf '\n%-22s %8s %8s %8s %8s %11s %9s\n' run wall_s x_floor cpu_s x_floor drawings/s peak_MB
 for name in floor step1 step1_1core step2 pipeline; do
-  t="$work/$name.time"
+  t="$(median_round "$name")"
   awk -v n="$name" -v w="$(wall "$t")" -v c="$(cpu "$t")" -v fw="$floor_wall" -v fc="$floor_cpu" \
     -v d="$drawings" -v m="$(rss "$t")" \
     'BEGIN {printf "%-22s %8.2f %8.2f %8.2f %8.2f %11.1f %9d\n", n, w, w/fw, c, c/fc, d/w, m}'
 done
-awk -v a="$(wall "$work/step1_1core.time")" -v b="$(wall "$work/step1.time")" -v c="$cores" \
+awk -v a="$(wall "$(median_round step1_1core)")" -v b="$(wall "$(median_round step1)")" -v c="$cores" \
   'BEGIN {printf "\nstep 1 speed-up, %d cores over 1 worker: %.2fx (wall clock)\n", c, a/b}'
+printf 'pipeline / floor in each round:'
+for round in $(seq 1 "$rounds"); do
+  awk -v p="$(wall "$work/pipeline.$round.time")" -v f="$(wall "$work/floor.$round.time")" 'BEGIN {printf " %.2f", p/f}'
+done
+printf '\npeak memory of the pipeline over all rounds: %s MB\n' \
+  "$(for round in $(seq 1 "$rounds"); do rss "$work/pipeline.$round.time"; echo; done | sort -n | tail -1)"
 echo "floor: one thread reads every native and library file once and loads and writes every display."
-echo "x_floor: ratio to the floor of the same run; cpu_s: user + system seconds (other load on the machine shows in wall_s)."
+echo "x_floor: ratio to the floor of the median round; cpu_s: user + system seconds (other load on the machine shows in wall_s)."

@@ -14,9 +14,10 @@ namespace corvane {
 
 namespace {
 
-// Ids of the direct children of every group: such children are styled with their group.
-std::unordered_set<std::string> group_child_ids(Element* root) {
-  std::unordered_set<std::string> ids;
+// Ids of the direct children of every group: such children are styled with their group. The views
+// point into the drawing, which keeps its ids while the set is in use.
+std::unordered_set<std::string_view> group_child_ids(Element* root) {
+  std::unordered_set<std::string_view> ids;
   for (const Element* elem : document_order(root)) {
     if (elem->local_name() != "g") continue;
     for (const Element* child : elem->children) {
@@ -69,7 +70,7 @@ std::string corrected_device_type(std::string_view final_tag, std::string_view t
 
 DevicePlan plan_devices(Element* root) {
   DevicePlan plan;
-  const std::unordered_set<std::string> child_ids = group_child_ids(root);
+  const std::unordered_set<std::string_view> child_ids = group_child_ids(root);
   // Direct children of a device group, by the index of the group's action: when the group gets a
   // tag its styling strips their annotations, so they are no devices of their own any more.
   std::unordered_map<const Element*, int> group_of_child;

@@ -1,5 +1,4 @@
 // The clean-up of a drawing before its scripts are written: markers, top-level clutter, removals.
-#include <unordered_map>
 #include <unordered_set>
 
 #include "common/numbers.h"
@@ -24,8 +23,19 @@ bool is_small(const Element& elem) {
 
 // How many children a marker's parent group may have for the whole group to go with it.
 int marker_group_limit(const Element& elem) {
-  const std::string colours =
-      to_lower_unicode(elem.get("style") + " " + elem.get("fill") + " " + elem.get("stroke"));
+  const std::string& style = elem.get("style");
+  const std::string& fill = elem.get("fill");
+  const std::string& stroke = elem.get("stroke");
+  // Every colour looked for holds 245, 225 or 319 within one of the three values (the blanks that
+  // join them break any run of digits), and lower-casing leaves digits alone: most elements are
+  // ruled out here without building the joined text.
+  auto may_hold_marker_colour = [](std::string_view value) {
+    return contains(value, "245") || contains(value, "225") || contains(value, "319");
+  };
+  if (!may_hold_marker_colour(style) && !may_hold_marker_colour(fill) && !may_hold_marker_colour(stroke)) {
+    return -1;
+  }
+  const std::string colours = to_lower_unicode(style + " " + fill + " " + stroke);
   if (contains_any(colours, {"rgb(245,227,25)", "rgb(245, 227, 25)", "#f5e319"})) return 4;
   if (contains_any(colours, {"rgb(225,0,0)", "rgb(225, 0, 0)"})) return 3;
   return -1;
@@ -40,33 +50,37 @@ void remove_children(Element* parent, const std::unordered_set<const Element*>& 
 }  // namespace
 
 void remove_small_markers(Element* root) {
-  // Parents and child counts are taken from the tree as it was before anything goes.
-  std::unordered_map<const Element*, Element*> parent_of;
-  const std::vector<Element*> order = document_order(root);
-  for (Element* elem : order) {
-    for (Element* child : elem->children) parent_of[child] = elem;
-  }
-  std::vector<Element*> marked;
-  std::unordered_set<const Element*> marked_set;
-  for (Element* elem : order) {
-    const int limit = marker_group_limit(*elem);
-    if (limit < 0 || !is_small(*elem)) continue;
-    Element* target = elem;
-    auto parent = parent_of.find(elem);
-    if (parent != parent_of.end() && parent->second->local_name() == "g" &&
-        static_cast<int>(parent->second->children.size()) <= limit) {
-      target = parent->second;
-    }
-    if (marked_set.insert(target).second) marked.push_back(target);
-  }
-  std::vector<Element*> parents;
+  // Parents and child counts are those of the tree as it was before anything goes. The walk keeps
+  // each element's parent and grandparent, as a marked group is unlinked from its own parent.
+  struct Visit {
+    Element* elem;
+    Element* parent;
+    Element* grandparent;
+  };
+  std::vector<Element*> parents;  // of the marked elements, in order of first appearance
   std::unordered_set<const Element*> seen_parents;
-  for (Element* elem : marked) {
-    auto parent = parent_of.find(elem);
-    if (parent == parent_of.end()) continue;  // the root has no parent and stays
-    if (seen_parents.insert(parent->second).second) parents.push_back(parent->second);
+  std::unordered_set<const Element*> marked;
+  std::vector<Visit> pending{{root, nullptr, nullptr}};
+  while (!pending.empty()) {
+    const Visit visit = pending.back();
+    pending.pop_back();
+    for (auto child = visit.elem->children.rbegin(); child != visit.elem->children.rend(); ++child) {
+      pending.push_back({*child, visit.elem, visit.parent});
+    }
+    const int limit = marker_group_limit(*visit.elem);
+    if (limit < 0 || !is_small(*visit.elem)) continue;
+    Element* target = visit.elem;
+    Element* target_parent = visit.parent;
+    if (visit.parent != nullptr && visit.parent->local_name() == "g" &&
+        static_cast<int>(visit.parent->children.size()) <= limit) {
+      target = visit.parent;
+      target_parent = visit.grandparent;
+    }
+    if (!marked.insert(target).second) continue;
+    // The root has no parent and stays.
+    if (target_parent != nullptr && seen_parents.insert(target_parent).second) parents.push_back(target_parent);
   }
-  for (Element* parent : parents) remove_children(parent, marked_set);
+  for (Element* parent : parents) remove_children(parent, marked);
 }
 
 void lift_annotations(const std::vector<TopLevelEntry>& table) {

@@ -38,8 +38,10 @@ void normalize_ids(Element* root) {
   for (Element* elem : document_order(root)) {
     const std::string& name = elem->local_name();
     if (name == "svg" || name == "defs" || name == "metadata") continue;
-    if (!elem->is_set("id")) continue;
-    elem->set("id", normalize_svg_id(name, elem->get("id")));
+    const std::string* id = elem->find("id");
+    if (id == nullptr || id->empty()) continue;
+    std::string normalized = normalize_svg_id(name, *id);
+    if (normalized != *id) elem->set("id", std::move(normalized));
   }
 }
 

@@ -98,7 +98,10 @@ std::vector<std::string> sheet_files(const std::unordered_map<std::string, std::
 
 void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::string& target_dom) {
   // Marked before any read: a sheet that fails half-way is not tried again for this triple.
-  if (!sama_parsed_sheets.emplace(drop, sheet, target_dom).second) return;
+  // (Looked up before inserting: nearly every call finds the sheet parsed already.)
+  std::tuple<int, int, std::string> parsed_key(drop, sheet, target_dom);
+  if (sama_parsed_sheets.count(parsed_key) != 0) return;
+  sama_parsed_sheets.insert(std::move(parsed_key));
 
   for (const std::string& path : sheet_files(sama_gbp_map, drop, sheet, target_dom)) {
     const std::string file_dom = sama_file_domain(file_name_of(path));

@@ -59,6 +59,8 @@ TEST(SmallMarkersTest, RemoveMarkersOrTheirSmallParentGroups) {
       {"unreadable height under a small width counts as small",
        R"~(<rect id="m" width="10" height="1cm" stroke="rgb(245, 227, 25)"/>)~", "keep"},
       {"other colours stay", R"~(<rect id="m" width="5" height="5" fill="rgb(225,0,1)"/>)~", "m keep"},
+      {"a colour the joined style and fill spell counts",
+       R"~(<rect id="m" width="5" height="5" style="stroke:RGB(245," fill="227, 25)"/>)~", "keep"},
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.what);
