@@ -7,10 +7,10 @@ cd "$here"
 ctest --test-dir build --output-on-failure -j2
 
 # Second build with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer. The window tests
-# already ran above, so the window and the benchmarks are left out here; -O1 and line tables (-g1) keep
-# the build quick while reports still name file and line.
+# already ran above, so the window and the benchmarks are left out here; -O1, line tables (-g1) and a
+# unity build keep the build quick while reports still name file and line.
 cmake -S . -B build-asan -G Ninja -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build-asan
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -12,16 +12,9 @@
 namespace corvane {
 namespace {
 
+using testing::resolve;
+using testing::ResolveArgs;
 using testing::TempLibrary;
-
-struct Args {
-  std::string raw_tag{}, raw_scpt{}, popup{}, dev_name{}, raw_anim{}, raw_domain{}, gbp_udef{}, default_domain{};
-};
-
-ResolutionTrace resolve(DcsPointInjector& injector, const Args& a) {
-  return injector.resolve_sama_traced(a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain,
-                                      a.gbp_udef, a.default_domain);
-}
 
 std::string repeat(std::string_view unit, size_t times) {
   std::string out;
@@ -115,7 +108,7 @@ TEST(LibraryScan, SheetCandidatesComeFromTheWrittenFormsOfDropAndSheet) {
   lib.write("SAMA0010120456.gbp", "10HFB10AP103ZS");
   lib.write("drop2/SH0123.goc", "10HFB10AP104ZS");  // found through all_goc only
   struct Case {
-    Args args;
+    ResolveArgs args;
     std::string tag;  // "" when the library gives nothing
   };
   const std::vector<Case> cases = {
@@ -129,7 +122,7 @@ TEST(LibraryScan, SheetCandidatesComeFromTheWrittenFormsOfDropAndSheet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.raw_tag + c.args.raw_scpt + c.args.dev_name);
     DcsPointInjector injector(lib.root(), "DCS05.");
-    Args args = c.args;
+    ResolveArgs args = c.args;
     args.popup = "马达";
     const ResolutionTrace trace = resolve(injector, args);
     if (c.tag.empty()) {
@@ -147,7 +140,7 @@ TEST(LibraryScan, WithoutKksCodeSeveralFilesAreSearchedOnlyWithAScanDomain) {
   lib.write("SAMA0210010101.gbp", "20LAB10AA101ZO");
   struct Case {
     std::string current_dom;
-    Args args;
+    ResolveArgs args;
     std::string tag;
   };
   const std::vector<Case> cases = {
@@ -191,7 +184,7 @@ TEST(LibraryScan, MemoryReadsEachFileOncePerRun) {
 
 TEST(ScriptFallbacks, ScriptTokensListsAndWordsInOrder) {
   struct Case {
-    Args args;
+    ResolveArgs args;
     std::string tag, type, stage;
   };
   const std::vector<Case> cases = {

@@ -13,13 +13,13 @@
 namespace corvane {
 namespace {
 
-struct Case {
+struct PinyinCase {
   std::string input;
   std::string expected;
 };
 
-void expect_all(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void expect_all(const std::vector<PinyinCase>& cases) {
+  for (const PinyinCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(to_toneless_pinyin(c.input), c.expected);
   }

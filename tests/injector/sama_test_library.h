@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "software2_point_injector/dcs_point_injector.h"
 
 namespace corvane::testing {
 
@@ -57,6 +58,16 @@ inline std::string block(std::string_view utype, std::string_view pins) {
 // One pin record of a property string.
 inline std::string pin(std::string_view name, std::string_view value) {
   return fmt::format("[{}@label@@1@@{}@", name, value);
+}
+
+// The eight arguments of one resolution.
+struct ResolveArgs {
+  std::string raw_tag{}, raw_scpt{}, popup{}, dev_name{}, raw_anim{}, raw_domain{}, gbp_udef{}, default_domain{};
+};
+
+inline ResolutionTrace resolve(DcsPointInjector& injector, const ResolveArgs& a) {
+  return injector.resolve_sama_traced(a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain,
+                                      a.gbp_udef, a.default_domain);
 }
 
 }  // namespace corvane::testing

@@ -14,19 +14,12 @@
 namespace corvane {
 namespace {
 
-// The eight arguments of one resolution.
-struct Args {
-  std::string raw_tag{}, raw_scpt{}, popup{}, dev_name{}, raw_anim{}, raw_domain{}, gbp_udef{}, default_domain{};
-};
+using testing::resolve;
+using testing::ResolveArgs;
 
-ResolutionContext context_of(const Args& a) {
+ResolutionContext context_of(const ResolveArgs& a) {
   return make_resolution_context(a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain, a.gbp_udef,
                                  a.default_domain);
-}
-
-ResolutionTrace resolve(DcsPointInjector& injector, const Args& a) {
-  return injector.resolve_sama_traced(a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain,
-                                      a.gbp_udef, a.default_domain);
 }
 
 std::shared_ptr<SamaPinEntry> entry_for(const std::string& pin) {
@@ -38,7 +31,7 @@ std::shared_ptr<SamaPinEntry> entry_for(const std::string& pin) {
 
 TEST(ResolutionContext, ClassifiesDevicesAndFindsKksCodeAndDomain) {
   struct Case {
-    Args args;
+    ResolveArgs args;
     std::string target_dom, kks;
     bool breaker, motor, modulating;
   };
@@ -81,7 +74,7 @@ TEST(ResolutionContext, ClassifiesDevicesAndFindsKksCodeAndDomain) {
 
 TEST(ResolveSama, WithoutLibraryHelpEndsOnFastPathRawTagKksCodeOrNothing) {
   struct Case {
-    Args args;
+    ResolveArgs args;
     std::string tag, type, stage;
   };
   const std::vector<Case> cases = {
@@ -115,7 +108,7 @@ TEST(ResolveSama, EmptyUnitPrefixLeavesTagsAsTheyAre) {
 
 TEST(ResolveSama, PinMapKeysAreTriedInOrder) {
   // raw_tag G1P0101O1 under COM21: the four raw-tag keys, then the same four as the G..P..O reference.
-  const Args args{.raw_tag = "G1P0101O1", .raw_domain = "COM21"};
+  const ResolveArgs args{.raw_tag = "G1P0101O1", .raw_domain = "COM21"};
   struct Case {
     std::vector<std::string> present;
     std::string expected_key;
@@ -139,7 +132,7 @@ TEST(ResolveSama, PinMapKeysAreTriedInOrder) {
 
 TEST(ResolveSama, PinMapFindsReferencesAndKksBaseWithAnimOverride) {
   struct Case {
-    Args args;
+    ResolveArgs args;
     std::string key, type;
   };
   const std::vector<Case> cases = {
@@ -164,7 +157,7 @@ TEST(ResolveSama, PinMapFindsReferencesAndKksBaseWithAnimOverride) {
 TEST(ResolveSama, SheetReferencesParseTheirSheetsForTheTargetDomain) {
   using Triples = std::set<std::tuple<int, int, std::string>>;
   struct Case {
-    Args args;
+    ResolveArgs args;
     Triples expected;
   };
   const std::vector<Case> cases = {

@@ -12,7 +12,8 @@
 namespace corvane {
 namespace {
 
-struct Case {
+// One input text and what a rule makes of it.
+struct NameCase {
   std::string input;
   std::string expected;
 };
@@ -36,7 +37,7 @@ TEST(UnitPrefix, IsTrimmedAndEndsWithOneDot) {
 }
 
 TEST(FormatFullTag, AcceptsRewritesAndRejectsNamesUnderAUnitPrefix) {
-  const std::vector<Case> cases = {
+  const std::vector<NameCase> cases = {
       // Foreign domain prefixes of every form give way to the unit prefix.
       {"DCS04.10HFB10AA101ZO", "DCS05.10HFB10AA101ZO"},
       {"4DCS.10LAB20AA101ZS", "DCS05.10LAB20AA101ZS"},
@@ -80,7 +81,7 @@ TEST(FormatFullTag, AcceptsRewritesAndRejectsNamesUnderAUnitPrefix) {
       {"1_12345_3", "DCS05.1_12345_3"},
       {"WINDOW-1", "DCS05.WINDOW-1"},
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(format_full_tag("DCS05.", c.input), c.expected);
   }
@@ -139,7 +140,7 @@ TEST(RemoveDomainPrefix, RemovesOnePrefixAtTheStartThenTrims) {
 }
 
 TEST(ExtractTargetDomain, FindsTheDomainNumberByRuleOrder) {
-  const std::vector<Case> cases = {
+  const std::vector<NameCase> cases = {
       {"", ""},
       {"COM21:G1P0101O", "021"},
       {"UNIT2.10LBA10AA101", "002"},
@@ -179,7 +180,7 @@ TEST(ExtractTargetDomain, FindsTheDomainNumberByRuleOrder) {
       {"20hfb10", ""},
       {"2HFB10", ""},
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(extract_target_domain(c.input), c.expected);
   }
@@ -212,7 +213,7 @@ TEST(NormalizeSvgId, ReplacesDotsAndPrefixesIdsThatDoNotStartLikeAName) {
 }
 
 TEST(ToPinyinFilename, WritesChineseInPinyinAndDropsOtherSymbols) {
-  const std::vector<Case> cases = {
+  const std::vector<NameCase> cases = {
       {"1004_A磨煤机.svg", "1004_Amomeiji.svg"},
       {"1号机轴封系统.svg", "1haojizhoufengxitong.svg"},
       {"疏水系统.svg", "shushuixitong.svg"},
@@ -231,14 +232,14 @@ TEST(ToPinyinFilename, WritesChineseInPinyinAndDropsOtherSymbols) {
       {"", ""},
       {"A\xff\xfe.svg", "A.svg"},  // stray bytes from a damaged name are dropped
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(to_pinyin_filename(c.input), c.expected);
   }
 }
 
 TEST(ConvertToCallPinyin, RewritesTheFileOfAJumpCall) {
-  const std::vector<Case> cases = {
+  const std::vector<NameCase> cases = {
       {"To('1DCS/1004_A磨煤机.svg')", "To('1DCS/1004_Amomeiji.svg')"},
       {"To('1DCS\\疏水系统.svg')", "To('1DCS/shushuixitong.svg')"},
       {"To('a\\b\\疏水.svg')", "To('a\\b/shushui.svg')"},    // only the last backslash turns
@@ -258,7 +259,7 @@ TEST(ConvertToCallPinyin, RewritesTheFileOfAJumpCall) {
       {"To('a\n泵.svg')", "To('a\n泵.svg')"},  // the path does not cross a line break
       {"", ""},
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(convert_to_call_pinyin(c.input), c.expected);
   }

@@ -12,6 +12,7 @@
 namespace corvane {
 namespace {
 
+using test::mask_seconds;
 using test::read_text;
 using test::RecordingView;
 using test::TempDir;
@@ -21,12 +22,6 @@ constexpr const char* kRunning1 = "正在批量运行【步骤 1：DCS 原生转
 constexpr const char* kRunning2 = "正在批量运行【步骤 2：测点穿透与脚本直灌】...";
 constexpr const char* kBanner1 = "=== 开始批量执行步骤 1：DCS 原生转图 ===";
 constexpr const char* kBanner2 = "=== 开始批量执行步骤 2：测点穿透与脚本直灌 ===";
-
-// Elapsed times differ from run to run: "耗时: 0.01 秒" becomes "耗时: S 秒" after checking the two decimals.
-std::string mask_seconds(const std::string& text) {
-  static const Regex seconds(R"(\d+\.\d\d(?= ?秒))");
-  return seconds.replace_all(text, [](const RegexMatch&) { return std::string("S"); });
-}
 
 // Lines "[k/n] rest" in order k = 1..n, returned as their rests sorted (listing order is the file system's).
 std::vector<std::string> per_file_rests(const std::vector<std::string>& lines, size_t first, int total) {

@@ -12,6 +12,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::mask_seconds;
 using test::read_text;
 using test::RecordingView;
 using test::TempDir;
@@ -36,12 +37,6 @@ std::map<std::string, std::string> folder_contents(const fs::path& dir) {
     if (entry.is_regular_file()) out[path_to_utf8(fs::relative(entry.path(), dir))] = read_text(entry.path());
   }
   return out;
-}
-
-// The elapsed time is the only part of the log allowed to differ.
-std::string mask_seconds(const std::string& text) {
-  static const Regex seconds(R"(\d+\.\d\d(?= ?秒))");
-  return seconds.replace_all(text, [](const RegexMatch&) { return std::string("S"); });
 }
 
 struct RunRecord {

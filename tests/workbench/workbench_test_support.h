@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/regex.h"
 #include "dcs_corvane/run_log.h"
 #include "dcs_corvane/run_view.h"
 
@@ -40,6 +41,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Elapsed times differ from run to run: "耗时: 0.01 秒" becomes "耗时: S 秒" after checking the two decimals.
+inline std::string mask_seconds(const std::string& text) {
+  static const Regex seconds(R"(\d+\.\d\d(?= ?秒))");
+  return seconds.replace_all(text, [](const RegexMatch&) { return std::string("S"); });
+}
 
 // Writes `content` to `path`, creating its parent folders.
 inline void write_text(const std::filesystem::path& path, std::string_view content) {
