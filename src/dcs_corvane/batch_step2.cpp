@@ -13,6 +13,7 @@
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/ordered_parallel.h"
 #include "dcs_corvane/run_log.h"
+#include "dcs_corvane/thread_priority.h"
 #include "dcs_corvane/svg_listing.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
@@ -67,6 +68,7 @@ struct PendingWrite {
 // a small pass, and the thread that resolves tags should not wait for it. Only the name and the
 // result stay for the commit.
 void write_and_release(TransformedDrawing& drawing) {
+  lower_helper_thread_priority();
   struct Release {
     TransformedDrawing& drawing;
     ~Release() {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "dcs_corvane/thread_priority.h"
+
 namespace corvane {
 
 // The number of worker threads a run uses when `requested` is 0 or less: every core, at least one.
@@ -42,6 +44,7 @@ void run_in_file_order(int total, int workers, int window, const std::function<v
   bool stopping = false;
 
   auto worker_loop = [&] {
+    lower_helper_thread_priority();
     for (;;) {
       int i;
       {
