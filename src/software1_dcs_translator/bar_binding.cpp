@@ -40,9 +40,12 @@ std::optional<size_t> nearest_free_bar(const NativeDrawing& native, const std::v
 
 int bind_bars(Document& doc, const NativeDrawing& native) {
   std::vector<bool> used(native.bars.size(), false);
+  size_t free_bars = native.bars.size();
   int bars = 0;
   for (Element* element : document_order(doc.root)) {
     const bool pre_marked = is_pre_marked_bar(*element);
+    // Once every native bar is taken only pre-marked elements can still become bars.
+    if (free_bars == 0 && !pre_marked) continue;
     const std::optional<ElementBox> box = read_element_box(*element);
     if (!box) continue;
     const std::optional<size_t> found =
@@ -52,6 +55,7 @@ int bind_bars(Document& doc, const NativeDrawing& native) {
     element->set(annot::kType, std::string(annot::kTypeBar));
     if (found) {
       used[*found] = true;
+      --free_bars;
       const NativeBar& bar = native.bars[*found];
       const std::string max = bar.max.empty() ? std::string(annot::kDefaultBarMax) : bar.max;
       const std::string min = bar.min.empty() ? std::string(annot::kDefaultBarMin) : bar.min;

@@ -114,8 +114,8 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
     }
 
     // Ordinary keys: the first block keeps a key, except against a block of the target domain.
-    auto store_first = [&](const std::string& key, const std::shared_ptr<SamaPinEntry>& entry) {
-      auto [it, inserted] = sama_pin_map.try_emplace(key, entry);
+    auto store_first = [&](std::string key, const std::shared_ptr<SamaPinEntry>& entry) {
+      auto [it, inserted] = sama_pin_map.try_emplace(std::move(key), entry);
       if (!inserted && from_target) it->second = entry;
     };
 
