@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
       step2.time("free tree", [&] { doc = Document(); });
     }
     step2.print("step 2 (output names left out)");
+    std::printf("library: %zu sheets parsed, %zu pin-map keys\n", injector.sama_parsed_sheets.size(),
+                injector.sama_pin_map.size());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stage_costs: %s\n", e.what());
     fs::remove_all(work);
