@@ -4,6 +4,8 @@
 //
 // Usage: stage_costs --plant DIR [--prefix DCS05] [--jump-prefix /plant/]
 //   DIR holds svg/ (displays) and project/ (native files, and the SAMA library in project/sama).
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -13,8 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "common/files.h"
 #include "common/svg_io.h"
@@ -89,11 +89,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string> displays = list_svg_entries(plant / "svg");
 
     StageClock step1;
-    const NativeFileIndex natives = step1.time("native index", [&] { return build_native_file_index(plant / "project"); });
+    const NativeFileIndex natives =
+        step1.time("native index", [&] { return build_native_file_index(plant / "project"); });
     for (const std::string& name : displays) {
       const std::optional<std::string> native_path = natives.pair_display(name);
       NativeDrawing native;
-      if (native_path) native = step1.time("read native file", [&] { return read_native_graphic_file(*native_path); });
+      if (native_path) {
+        native = step1.time("read native file", [&] { return read_native_graphic_file(*native_path); });
+      }
       Document doc = step1.time("load svg", [&] { return safe_parse_svg(plant / "svg" / path_from_utf8(name)); });
       step1.time("clutter icons", [&] { mark_clutter_icons(doc, name); });
       step1.time("bars", [&] { return bind_bars(doc, native); });

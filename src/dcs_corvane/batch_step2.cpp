@@ -13,8 +13,8 @@
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/ordered_parallel.h"
 #include "dcs_corvane/run_log.h"
-#include "dcs_corvane/thread_priority.h"
 #include "dcs_corvane/svg_listing.h"
+#include "dcs_corvane/thread_priority.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
 namespace corvane {
@@ -187,9 +187,9 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
               auto drawing = std::make_unique<TransformedDrawing>(
                   injector.transform_drawing(std::move(loaded), out_text, use_pinyin));
               TransformedDrawing* to_write = drawing.get();
-              pending.push_back(PendingWrite{idx, name, std::move(drawing), std::async(std::launch::async, [to_write] {
-                                               write_and_release(*to_write);
-                                             })});
+              pending.push_back(
+                  PendingWrite{idx, name, std::move(drawing),
+                               std::async(std::launch::async, [to_write] { write_and_release(*to_write); })});
               if (pending.size() > kMaxPendingWrites) finish_oldest();
             }
           } catch (const std::exception& e) {

@@ -5,9 +5,10 @@
 #include <windows.h>
 #elif defined(__linux__)
 #include <sys/resource.h>
-#include <cerrno>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace corvane {

@@ -92,7 +92,7 @@ struct TransformedDrawing {
   std::filesystem::path out_path;
   std::string output_key;  // the name under which the written output is remembered
   Document document;
-  DevicePlan devices;             // resolved, still to be written into the document
+  DevicePlan devices;              // resolved, still to be written into the document
   bool pinyin_jump_calls = false;  // jump calls still to be rewritten in pinyin
   InjectionResult result;
 };
