@@ -269,6 +269,20 @@ TEST_F(DevicesTest, StylingOfADeviceGroupAndItsChildren) {
   EXPECT_EQ(attrs(by_id(doc, "r1")), (Attrs{"id=r1"}));
 }
 
+// A child without an id is no device of its own once its group has a tag (the group's styling takes
+// its annotations), but stays one when the group finds none.
+TEST_F(DevicesTest, AChildWithoutIdIsADeviceOnlyWhenItsGroupFindsNoTag) {
+  InjectionResult result;
+  const Document doc = inject(svg(R"(<g id="tagged" raw_tag="10HFB10AA101ZO"><path raw_tag="10HFB10AA102ZO"/></g>)"
+                                  R"(<g id="untagged" raw_tag="0123_X"><path raw_tag="10HFB10AA103ZO"/></g>)"),
+                              &result);
+  EXPECT_EQ(by_id(doc, "tagged")->get("tag"), "DCS05.10HFB10AA101ZO");
+  EXPECT_EQ(attrs(by_id(doc, "tagged")->children.at(0)), Attrs{});
+  EXPECT_FALSE(by_id(doc, "untagged")->has("tag"));
+  EXPECT_EQ(by_id(doc, "untagged")->children.at(0)->get("tag"), "DCS05.10HFB10AA103ZO");
+  EXPECT_EQ(result.valves_injected, 2);
+}
+
 using FinalOutputTest = InjectionTest;
 
 TEST_F(FinalOutputTest, PinyinNamesOnlyWhenChosen) {
