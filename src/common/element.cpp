@@ -2,23 +2,20 @@
 #include "common/element.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace corvane {
 namespace {
 
 const std::string kEmpty;
 
+// Whether `a` is the attribute in no namespace named `attr`.
+bool is_plain(const Attribute& a, std::string_view attr) { return a.name.ns.empty() && a.name.local == attr; }
+
 }  // namespace
 
 const std::string* Element::find(std::string_view attr) const {
-  // The passes ask for absent attributes most of the time: the length rules out most names before
-  // any byte is compared.
   for (const Attribute& a : attributes) {
-    const std::string& local = a.name.local;
-    if (local.size() == attr.size() && a.name.ns.empty() && std::memcmp(local.data(), attr.data(), attr.size()) == 0) {
-      return &a.value;
-    }
+    if (is_plain(a, attr)) return &a.value;
   }
   return nullptr;
 }
@@ -35,7 +32,7 @@ bool Element::is_set(std::string_view attr) const {
 
 void Element::set(std::string_view attr, std::string value) {
   for (Attribute& a : attributes) {
-    if (a.name.ns.empty() && a.name.local == attr) {
+    if (is_plain(a, attr)) {
       a.value = std::move(value);
       return;
     }
@@ -44,8 +41,7 @@ void Element::set(std::string_view attr, std::string value) {
 }
 
 bool Element::remove(std::string_view attr) {
-  auto it = std::find_if(attributes.begin(), attributes.end(),
-                         [&](const Attribute& a) { return a.name.ns.empty() && a.name.local == attr; });
+  auto it = std::find_if(attributes.begin(), attributes.end(), [&](const Attribute& a) { return is_plain(a, attr); });
   if (it == attributes.end()) return false;
   attributes.erase(it);
   return true;

@@ -84,43 +84,40 @@ void append_escaped(std::string& out, std::string_view text, Replacement replace
   out.append(text.data() + plain_from, text.size() - plain_from);
 }
 
-void escape_text(std::string& out, std::string_view text) {
-  append_escaped(out, text, [](char c) -> std::string_view {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      default:
-        return {};
-    }
-  });
+// The entity of a character that may not stand bare in text, or "".
+std::string_view text_entity(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return {};
+  }
 }
 
-void escape_attribute(std::string& out, std::string_view text) {
-  append_escaped(out, text, [](char c) -> std::string_view {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      case '"':
-        return "&quot;";
-      case '\r':
-        return "&#13;";
-      case '\n':
-        return "&#10;";
-      case '\t':
-        return "&#09;";
-      default:
-        return {};
-    }
-  });
+// In an attribute value quotes and line-structure characters are escaped too, so that they survive
+// a reader's attribute-value normalisation.
+std::string_view attribute_entity(char c) {
+  switch (c) {
+    case '"':
+      return "&quot;";
+    case '\r':
+      return "&#13;";
+    case '\n':
+      return "&#10;";
+    case '\t':
+      return "&#09;";
+    default:
+      return text_entity(c);
+  }
 }
+
+void escape_text(std::string& out, std::string_view text) { append_escaped(out, text, text_entity); }
+
+void escape_attribute(std::string& out, std::string_view text) { append_escaped(out, text, attribute_entity); }
 
 }  // namespace
 

@@ -146,11 +146,4 @@ void apply_devices(const DevicePlan& plan) {
   }
 }
 
-DeviceCounts inject_devices(Element* root, DcsPointInjector& injector) {
-  DevicePlan plan = plan_devices(root);
-  const DeviceCounts counts = resolve_devices(plan, injector);
-  apply_devices(plan);
-  return counts;
-}
-
 }  // namespace corvane

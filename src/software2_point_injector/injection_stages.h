@@ -99,9 +99,6 @@ DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector);
 // Writes tags and colour scripts, styles the devices and clears background rects; any thread.
 void apply_devices(const DevicePlan& plan);
 
-// Resolves every annotated device, writes its tag and colour script and styles it (the three above).
-DeviceCounts inject_devices(Element* root, DcsPointInjector& injector);
-
 // Gives a device group the script's grey fill and hands its body shapes that fill.
 void style_device_group(Element* group);
 

@@ -19,13 +19,8 @@ void OrderedPathIndex::add(const std::string& key, const std::string& path) {
 
 std::vector<size_t> OrderedPathIndex::keys_containing(std::string_view part) const {
   std::vector<size_t> hits;
-  if (part.find('\0') != std::string_view::npos) {
-    // A key never holds a NUL (file names cannot), so the joined text would mislead here.
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      if (keys_[i].find(part) != std::string::npos) hits.push_back(i);
-    }
-    return hits;
-  }
+  // No key holds a NUL (file names cannot), while the joined text would match one across two keys.
+  if (part.find('\0') != std::string_view::npos) return hits;
   size_t from = 0;
   while (from < joined_keys_.size()) {
     const size_t at = joined_keys_.find(part, from);
