@@ -1,4 +1,5 @@
-// Decimal number text to double, accepting exactly the forms a drawing's attributes may use.
+// Decimal number text to double, accepting exactly the forms a drawing's attributes may use, and the
+// number scanner of path data.
 #include "common/numbers.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 // digits [. digits] [e [sign] digits], at least one digit in the mantissa.
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
 bool is_decimal_literal(std::string_view s) {
   size_t i = 0;
   size_t mantissa_digits = 0;
@@ -84,6 +87,40 @@ std::optional<double> parse_number(std::string_view text) {
     }
   }
   return negative ? -value : value;
+}
+
+std::optional<ScannedNumber> scan_svg_number(std::string_view text, size_t pos) {
+  const auto at = [&](size_t i) { return i < text.size() ? text[i] : '\0'; };
+  const auto skip_blanks = [&](size_t i) {
+    while (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n') ++i;
+    return i;
+  };
+  const auto skip_digits = [&](size_t i) {
+    while (is_ascii_digit(at(i))) ++i;
+    return i;
+  };
+  size_t start = skip_blanks(pos);
+  if (at(start) == ',') start = skip_blanks(start + 1);
+  size_t i = start;
+  if (at(i) == '+' || at(i) == '-') ++i;
+  const size_t integer_end = skip_digits(i);
+  size_t end = integer_end;
+  size_t fraction_digits = 0;
+  if (at(end) == '.') {
+    end = skip_digits(end + 1);
+    fraction_digits = end - integer_end - 1;
+  }
+  // At least one digit before or after the dot: "." and "-." are no numbers.
+  if (integer_end == i && fraction_digits == 0) return std::nullopt;
+  // An exponent only when digits follow it; otherwise the "e" belongs to what comes next.
+  if (at(end) == 'e' || at(end) == 'E') {
+    const size_t sign_end = (at(end + 1) == '+' || at(end + 1) == '-') ? end + 2 : end + 1;
+    const size_t exponent_end = skip_digits(sign_end);
+    if (exponent_end > sign_end) end = exponent_end;
+  }
+  const std::optional<double> value = parse_number(text.substr(start, end - start));
+  if (!value) return std::nullopt;
+  return ScannedNumber{*value, end};
 }
 
 }  // namespace corvane

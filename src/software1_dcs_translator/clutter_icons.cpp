@@ -49,14 +49,15 @@ double child_size(const std::string& source_name, const Element& group, const El
 bool has_shackle(const std::string& source_name, const Element& group, const Element& child,
                  const std::string& d) {
   bool found = contains_any(d, {"a2", "a 2", "a3", "a 3", "a4", "a 4", "a5", "a 5", "a6", "a 6"});
-  // The first arc command's x radius is read even when a substring already matched, so a
-  // malformed radius always fails the drawing.
+  // The first arc command's x radius is read even when a substring already matched, so a run
+  // that holds no number always fails the drawing. The radius is the first number of the run by the
+  // path-data grammar: compact writers put both radii in one run (".6.6" is 0.6 and 0.6).
   static const Regex kFirstArc(R"([aA]\s*([0-9.]+)\s+([0-9.]+))");
   if (const std::optional<RegexMatch> arc = kFirstArc.search(d)) {
-    const std::string radius_text(arc->group(1));
-    const std::optional<double> radius = parse_number(radius_text);
-    if (!radius) fail_number(source_name, group, child, "d 中的圆弧半径", radius_text);
-    if (*radius <= kMaxShackleRadius) found = true;
+    const std::string_view radius_run = arc->group(1);
+    const std::optional<ScannedNumber> radius = scan_svg_number(radius_run, 0);
+    if (!radius) fail_number(source_name, group, child, "d 中的圆弧半径", std::string(radius_run));
+    if (radius->value <= kMaxShackleRadius) found = true;
   }
   return found;
 }

@@ -37,15 +37,16 @@ bool is_shackle(const Element& child, const std::string& source_name) {
   static const Regex arc_radii(R"([aA]\s*([\d.]+)\s+([\d.]+))", Regex::kUnicode);
   const std::string safe = valid_utf8(d) ? d : drop_invalid_utf8(d);
   if (auto m = arc_radii.search(safe)) {
-    const std::string rx_text = ascii_number_text(m->group(1));
-    const std::string ry_text = ascii_number_text(m->group(2));
-    const std::optional<double> rx = parse_number(rx_text);
-    const std::optional<double> ry = parse_number(ry_text);
+    // The two radii are the first two numbers of the runs by the path-data grammar: compact writers
+    // put both in one run (".6.6" is 0.6 and 0.6).
+    const std::string runs = ascii_number_text(m->group(1)) + " " + ascii_number_text(m->group(2));
+    const std::optional<ScannedNumber> rx = scan_svg_number(runs, 0);
+    const std::optional<ScannedNumber> ry = rx ? scan_svg_number(runs, rx->end) : std::nullopt;
     if (!rx || !ry) {
-      throw CorvaneError(fmt::format("{}: 锁形图标候选的路径 d=\"{}\" 中的圆弧半径 \"{} {}\" 不是数字", source_name, d,
-                                     m->group(1), m->group(2)));
+      throw CorvaneError(fmt::format("{}: 锁形图标候选的路径 d=\"{}\" 中的圆弧半径 \"{} {}\" 不是数字",
+                                     source_name, d, m->group(1), m->group(2)));
     }
-    return *rx <= 7.5 && *ry <= 7.5;
+    return rx->value <= 7.5 && ry->value <= 7.5;
   }
   return contains_any(d, {"a2", "a 2", "a3", "a 3", "a4", "a 4", "a5", "a 5", "a6", "a 6"});
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "common/element.h"
 #include "common/gbk.h"
@@ -31,6 +33,47 @@ TEST(ParseNumber, AcceptsDecimalFormsOnly) {
   EXPECT_TRUE(std::isinf(*parse_number("-Infinity")));
   EXPECT_TRUE(std::isinf(*parse_number("inf")));
   EXPECT_TRUE(std::isnan(*parse_number("NaN")));
+}
+
+// Reads numbers one after the other from the start; the rest is the text where no number starts.
+TEST(ScanSvgNumber, ReadsPathDataAndCoordinateListsByTheSvgGrammar) {
+  struct Case {
+    const char* text;
+    std::vector<double> numbers;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {".6.6", {0.6, 0.6}, ""},
+      {"-.5-.5", {-0.5, -0.5}, ""},
+      {"1e-1", {0.1}, ""},
+      {"1.5.5", {1.5, 0.5}, ""},
+      {"5..5", {5, 0.5}, ""},
+      {"+4-3", {4, -3}, ""},
+      {" 3 , 4,5 6", {3, 4, 5, 6}, ""},
+      {"10,20 30,40", {10, 20, 30, 40}, ""},
+      {"2E+2 1e", {200, 1}, "e"},  // an "e" without digits belongs to what follows
+      {".6.6 0 01.5.5", {0.6, 0.6, 0, 1.5, 0.5}, ""},
+      {"1,,2", {1}, ",,2"},  // one comma between numbers, not two
+      {"..5", {}, "..5"},
+      {"-.", {}, "-."},
+      {"- 5", {}, "- 5"},
+      {"a2", {}, "a2"},
+      {"", {}, ""},
+      {"7px", {7}, "px"},
+      {"1e999", {INFINITY}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string_view text = c.text;
+    std::vector<double> numbers;
+    size_t pos = 0;
+    while (const std::optional<ScannedNumber> n = scan_svg_number(text, pos)) {
+      numbers.push_back(n->value);
+      pos = n->end;
+    }
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(text.substr(pos), c.rest);
+  }
 }
 
 TEST(Gbk, DropsWhatStrictGbkDoesNotDefine) {

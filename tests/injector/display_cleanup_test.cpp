@@ -97,6 +97,12 @@ TEST(PadlocksTest, DetectsTopLevelPadlocksOnly) {
        R"(<g id="lock"><path d="M0 0 a 8 8 0 0 1 8 0 a2"/><rect width="10" height="8"/></g>)", 0},
       {"arc with a comma found by the substring list",
        R"(<g id="lock"><path d="M0 0 a4,4 0 0 1 8 0"/><rect width="10" height="8"/></g>)", 1},
+      {"compact radii: .6.6 is 0.6 then 0.6",
+       R"(<g id="lock"><path d="M0 0a.6.6 0 01.5.5"/><rect width="10" height="8"/></g>)", 1},
+      {"compact radii: 4.5.5 is 4.5 then 0.5",
+       R"(<g id="lock"><path d="a 4.5.5 4"/><rect width="10" height="8"/></g>)", 1},
+      {"compact radii: second radius too wide",
+       R"(<g id="lock"><path d="A1.5 8.5.5"/><rect width="10" height="8"/></g>)", 0},
       {"an arc element", R"(<g id="lock"><arc d="A3 3"/><rect width="16" height="12"/></g>)", 1},
       {"rectangle too wide", R"(<g id="lock"><path d="a 4 4"/><rect width="17" height="8"/></g>)", 0},
       {"rectangle without height", R"(<g id="lock"><path d="a 4 4"/><rect width="10"/></g>)", 0},
@@ -113,7 +119,8 @@ TEST(PadlocksTest, DetectsTopLevelPadlocksOnly) {
 
 TEST(PadlocksTest, BadNumbersInACandidateFailTheDrawing) {
   for (const char* body : {R"(<g><path d="a 4 4"/><rect width="12px" height="8"/></g>)",
-                           R"(<g><path d="a 4.5.5 4"/><rect width="10" height="8"/></g>)",
+                           R"(<g><path d="a .. 4"/><rect width="10" height="8"/></g>)",
+                           R"(<g><path d="a 4 ."/><rect width="10" height="8"/></g>)",
                            R"(<g><circle height="x"/></g>)"}) {
     SCOPED_TRACE(body);
     Document doc = parse(body);

@@ -27,7 +27,11 @@ TEST(ClutterIcons, MarksPadlocksAndCyanTriangles) {
       {std::string(R"(<path d="M0 5 A 7.5 7.5 0 0 1 15 0"/>)") + kTinyRect, true},
       {std::string(R"(<path d="M0 5 A 7.6 7.6 0 0 1 15 0"/>)") + kTinyRect, false},
       {std::string(R"(<path d="M0 5 A2 2 0 0 1 4 0"/>)") + kTinyRect, true},  // upper-case: by radius only
-      {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/>)"), false},             // shackle alone
+      // compact path data: the radius is the first number of the run (".6.6" is 0.6 then 0.6)
+      {std::string(R"(<path d="M0 5a.6.6 0 01.5.5"/>)") + kTinyRect, true},
+      {std::string(R"(<path d="M0 5A1.5.5 0 0 1 3 0"/>)") + kTinyRect, true},
+      {std::string(R"(<path d="M0 5A8..5 0 0 1 3 0"/>)") + kTinyRect, false},  // 8. then .5
+      {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/>)"), false},              // shackle alone
       {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/><rect width="16" height="13"/>)"), false},
       {std::string(R"(<path d="M0 5 a3 3 0 0 1 6 0"/><rect width="0" height="8"/>)"), false},
       {std::string(R"(<polygon d="M0 5 a3 3"/>)") + kTinyRect, false},  // only paths and arcs have shackles
@@ -69,9 +73,10 @@ TEST(ClutterIcons, ABadNumberFailsTheDrawingNamingTheElementAndValue) {
   const std::vector<Case> cases = {
       {R"(<rect id="lock_body" width="12px" height="8"/>)", "lock_body"},
       {R"(<rect id="lock_body" width="12px" height="8"/>)", "12px"},
-      {R"(<path id="shackle" d="M0 5 a 1..5 3 0 0 1 6 0"/>)", "1..5"},
+      // a run of dots with no number where the radius must be
+      {R"(<path id="shackle" d="M0 5 a ..5 3 0 0 1 6 0"/>)", "..5"},
       // the radius is read even when a substring already found a shackle
-      {R"(<path id="shackle" d="M0 5 A 1..5 3 0 0 1 a2 0"/>)", "1..5"},
+      {R"(<path id="shackle" d="M0 5 A . 3 0 0 1 a2 0"/>)", "\".\""},
       // a group with a text child is no icon, so its children are never read
       {R"(<rect id="lock_body" width="12px" height="8"/><text/>)", ""},
   };
