@@ -89,10 +89,15 @@ std::vector<Case> hostile_cases(const std::string& secret_path) {
       {"text_x_12px.svg", svg("<text x=\"12px\" y=\"5\">v</text>"), {false, "12px"}, {false, "12px"}},
       {"text_y_abc.svg", svg("<text x=\"1\" y=\"abc\">v</text>"), {false, "abc"}, {false, "abc"}},
       // A padlock-shaped group: its arc radius and its children's sizes are read as numbers by both steps.
+      // Path data may run numbers together ("4.5.5" is 4.5 then .5); a run of dots holds none.
       {"arc_radius_two_dots.svg",
        svg("<g><arc d=\"M0 0 a 4.5.5 3\" /><rect width=\"5\" height=\"5\" /></g>"),
-       {false, "4.5.5"},
-       {false, "4.5.5"}},
+       {true, "is_trash_icon=\"1\""},
+       {true, "<ns0:svg"}},
+      {"arc_radius_no_number.svg",
+       svg("<g><arc d=\"M0 0 a .. 3\" /><rect width=\"5\" height=\"5\" /></g>"),
+       {false, "\"..\""},
+       {false, "\".. 3\""}},
       {"arc_width_12px.svg",
        svg("<g><arc d=\"M0 0 a 4 3\" width=\"12px\" /><rect width=\"5\" height=\"5\" /></g>"),
        {false, "12px"},

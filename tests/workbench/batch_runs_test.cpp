@@ -368,5 +368,29 @@ TEST(FullPipeline, FailedStep2FilesShowInTheSummary) {
   EXPECT_EQ(summary.success, 1);
 }
 
+// Icons as compact writers and minifiers write them: both arc radii in one run (".6.6", "1.5.5").
+TEST(FullPipeline, DrawingsWithCompactArcRadiiConvertAndTheirPadlockGoes) {
+  Plant plant;
+  const std::filesystem::path fixtures = std::filesystem::path(CORVANE_TEST_DIR) / "compact_path_data";
+  for (const char* name : {"padlock_icon.svg", "toolbar_icons.svg"})
+    plant.display(name, read_text(fixtures / name));
+  RecordingView view(plant.settings);
+  const RunSummary summary = run_full_pipeline_worker(view, 1);
+  EXPECT_EQ(summary.outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(summary.total, 4);
+  EXPECT_EQ(summary.success, 4) << testing::PrintToString(view.lines(Step::kStep1))
+                                << testing::PrintToString(view.lines(Step::kStep2));
+
+  const std::string intermediate = read_text(plant.root.path() / "1" / "padlock_icon.svg");
+  EXPECT_NE(
+      intermediate.find(R"(<ns0:g id="lock" x="4" y="2" width="16" height="20" fill="#333" is_trash_icon="1">)"),
+      std::string::npos)
+      << intermediate;
+  const std::string final_svg = read_text(plant.root.path() / "2" / "padlock_icon.svg");
+  EXPECT_EQ(final_svg.find("shackle"), std::string::npos) << final_svg;
+  const std::string toolbar = read_text(plant.root.path() / "2" / "toolbar_icons.svg");
+  EXPECT_NE(toolbar.find("a1.5.5 0 01.5-.5"), std::string::npos) << toolbar;  // path data kept as written
+}
+
 }  // namespace
 }  // namespace corvane
