@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "common/error.h"
+#include "common/stale_temp_files.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -56,7 +57,8 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
   }
   // The temp name must itself fit in one directory entry: a target name near the limit would
   // otherwise fail although the target itself can be written. Cut on a UTF-8 character boundary.
-  const std::string suffix = ".corvane-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  const std::string suffix =
+      std::string(kTempFileMarker) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   std::string stem = path_to_utf8(target.filename());
   constexpr size_t kNameMax = 255;
   if (stem.size() + suffix.size() > kNameMax) {

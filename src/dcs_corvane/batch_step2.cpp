@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/files.h"
+#include "common/stale_temp_files.h"
 #include "common/text.h"
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/ordered_parallel.h"
@@ -105,6 +106,8 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
   std::string seconds;
   try {
     create_output_directory(out_dir);
+    // Temporary files of an earlier run that was killed while writing would stay for good.
+    remove_stale_temp_files(out_dir);
     const std::vector<std::string> entries = list_svg_entries(raw_dir);
     if (entries.empty()) {
       view.log(kStep, fmt::format("[警告] 在 {} 中未找到待处理的 SVG 图纸！", raw_dir_text));

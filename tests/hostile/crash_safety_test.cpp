@@ -1,6 +1,6 @@
 // Crash safety: a batch run or a settings save killed with SIGKILL in the middle of writing leaves
 // every output file either absent or complete (atomic writes). Temporary files (*.corvane-tmp-*) may
-// stay behind; they never carry the .svg extension.
+// stay behind until the next run; they never carry the .svg extension.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -120,6 +120,59 @@ TEST(CrashSafety, KilledStep1RunLeavesOnlyCompleteOutputs) {
     }
   }
   EXPECT_GT(caught_writing, 0) << "no kill landed while an output was being written";
+}
+
+TEST(CrashSafety, TheNextRunRemovesTheLeftOversOfAKilledRunAndNothingElse) {
+  Plant plant;
+  constexpr int kDrawings = 6;
+  for (int i = 0; i < kDrawings; ++i) plant.put("in", "d" + std::to_string(i) + ".svg", large_display(i));
+  {
+    RecordingView view(plant.settings);
+    ASSERT_EQ(_run_sw1_batch_thread(view).success, kDrawings);
+  }
+  const auto reference = snapshot(plant.dir("mid"));
+
+  // Kill runs in the middle of writing until one leaves a temporary file behind.
+  std::vector<std::string> left_overs;
+  for (int round = 0; round < 10 && left_overs.empty(); ++round) {
+    const pid_t child = start_child([&] {
+      SilentView view(plant.settings);
+      _run_sw1_batch_thread(view);
+    });
+    bool reaped = false;
+    wait_while_writing(plant.dir("mid"), 0, child, reaped);
+    if (!reaped) kill_and_reap(child);
+    for (const std::string& name : entry_names(plant.dir("mid"))) {
+      if (name.find(".corvane-tmp-") != std::string::npos) left_overs.push_back(name);
+    }
+  }
+  ASSERT_FALSE(left_overs.empty()) << "no killed run left a temporary file";
+
+  // What must stay: a temporary file of a process that still runs, an unrelated file, and a left-over
+  // in a folder the run only reads.
+  const pid_t alive = start_child([] { pause(); });
+  const std::string live_temp = "d0.svg.corvane-tmp-" + std::to_string(alive) + "-0";
+  const std::string dead_temp = left_overs.front();
+  plant.put("mid", live_temp, "being written");
+  plant.put("mid", "notes.txt", "mine");
+  plant.put("in", dead_temp, "an input folder's file");
+  plant.put("out", dead_temp, "half");
+
+  RecordingView step1(plant.settings);
+  EXPECT_EQ(_run_sw1_batch_thread(step1).success, kDrawings);
+  for (const std::string& name : left_overs) EXPECT_FALSE(fs::exists(plant.dir("mid") / name)) << name;
+  EXPECT_EQ(plant.get("mid", live_temp), "being written");
+  EXPECT_EQ(plant.get("mid", "notes.txt"), "mine");
+  EXPECT_EQ(plant.get("in", dead_temp), "an input folder's file");
+  for (const auto& [name, bytes] : reference) EXPECT_TRUE(plant.get("mid", name) == bytes) << name;
+  EXPECT_EQ(entry_names(plant.dir("mid")).size(), reference.size() + 2);
+
+  // Step 2 sweeps its own output folder.
+  fs::remove(plant.dir("mid") / live_temp);
+  RecordingView step2(plant.settings);
+  EXPECT_EQ(_run_sw2_batch_thread(step2).success, kDrawings);
+  EXPECT_FALSE(fs::exists(plant.dir("out") / dead_temp));
+  kill_and_reap(alive);
 }
 
 TEST(CrashSafety, KilledSettingsSaveNeverLeavesATruncatedFile) {
