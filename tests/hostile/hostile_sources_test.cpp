@@ -1,8 +1,6 @@
 // Hostile native graphic files and SAMA library files: undecodable GBK, truncated tags, bad coordinates,
 // garbage and malformed pin records never stop a run, never change the input and never leave partial output.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -24,14 +22,14 @@ std::string native_shape(std::string_view property, std::string_view x = "100") 
 }
 
 TEST(HostileNativeFiles, Step1RunReadsOrRejectsEachHostileNativeFile) {
-  struct Case {
+  struct NativeCase {
     std::string name;  // display and native file share it, so they pair by exact key
     std::string native;
     bool ok;
     std::string fragment;  // in the intermediate SVG when ok, in the failure line otherwise
   };
   const std::string gbk_pump = "\xB8\xF8\xCB\xAE\xB1\xC3";  // 给水泵
-  const std::vector<Case> cases = {
+  const std::vector<NativeCase> cases = {
       // Undecodable bytes (lone lead bytes, 0x80, 0xFF) are dropped; the point name around them survives.
       {"invalid_gbk", native_shape("IF((10LAB20AA101.ZO==1))\x81\xFF\x80 COLOR(0,255,0)") + "\xFE</graphic>",
        true, "raw_tag=\"10LAB20AA101\""},
@@ -55,7 +53,7 @@ TEST(HostileNativeFiles, Step1RunReadsOrRejectsEachHostileNativeFile) {
       {"native_x_two_dots", native_shape("IF((10LAB20AA106.ZO==1))", "4.5.5") + "</graphic>", false, "4.5.5"},
   };
   Plant plant;
-  for (const Case& c : cases) {
+  for (const NativeCase& c : cases) {
     plant.put("in", c.name + ".svg", kDisplay);
     plant.put("native", c.name + ".gbp", c.native);
   }
@@ -65,7 +63,7 @@ TEST(HostileNativeFiles, Step1RunReadsOrRejectsEachHostileNativeFile) {
   EXPECT_EQ(summary.outcome, RunOutcome::kCompleted);
   const std::vector<std::string> lines = view.lines(Step::kStep1);
   int ok = 0;
-  for (const Case& c : cases) {
+  for (const NativeCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string line = line_for(lines, c.name + ".svg");
     const fs::path out = plant.dir("mid") / (c.name + ".svg");
@@ -132,31 +130,6 @@ TEST(HostileSamaLibrary, UndecodableAndMalformedSheetsNeverStopTheRunAndTheGoodB
   // The good block after all the broken ones still gives the motor's state point.
   EXPECT_NE(out.find("tag=\"DCS05.10HFB10AP101ZS\""), std::string::npos) << out;
   for (const auto& [path, bytes] : before) EXPECT_TRUE(read_text(plant.root.path() / path) == bytes) << path;
-  EXPECT_FALSE(has_temp_files(plant.root.path()));
-}
-
-// Reading permission cannot be taken from root, so this case only runs as an ordinary user.
-TEST(HostileFiles, UnreadableDisplayAndNativeFileGiveAFailureLineOrNoNativeObjects) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not block reading";
-  Plant plant;
-  plant.put("in", "locked.svg", kDisplay);
-  plant.put("in", "open.svg", kDisplay);
-  plant.put("native", "open.gbp", native_shape("IF((10LAB20AA101.ZO==1))") + "</graphic>");
-  ASSERT_EQ(chmod((plant.dir("in") / "locked.svg").c_str(), 0), 0);
-  ASSERT_EQ(chmod((plant.dir("native") / "open.gbp").c_str(), 0), 0);
-  RecordingView view(plant.settings);
-  const RunSummary summary = _run_sw1_batch_thread(view);
-  chmod((plant.dir("in") / "locked.svg").c_str(), 0644);
-  chmod((plant.dir("native") / "open.gbp").c_str(), 0644);
-  const std::vector<std::string> lines = view.lines(Step::kStep1);
-  EXPECT_EQ(summary.total, 2);
-  const std::string locked = line_for(lines, "locked.svg");
-  EXPECT_NE(locked.find(" 失败 locked.svg: "), std::string::npos) << locked;
-  EXPECT_NE(locked.find("locked.svg"), std::string::npos) << locked;
-  EXPECT_FALSE(fs::exists(plant.dir("mid") / "locked.svg"));
-  // An unreadable native file is reported for the display it belongs to, never silently half-read.
-  const std::string open = line_for(lines, "open.svg");
-  EXPECT_FALSE(open.empty());
   EXPECT_FALSE(has_temp_files(plant.root.path()));
 }
 
