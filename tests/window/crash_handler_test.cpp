@@ -70,8 +70,11 @@ class CrashHandlerTest : public QObject {
     std::filesystem::remove(log);
     QVERIFY(text.find("corvane::CorvaneError") != std::string::npos);
     QVERIFY(text.find("启动时的测试故障") != std::string::npos);
-    // The trace is taken before the stack unwinds, so it reaches back to main().
-    QVERIFY2(text.find("(main+") != std::string::npos, text.c_str());
+    // The trace is taken before the stack unwinds, so it names the function that threw. (Frames of
+    // main() itself carry no name in optimised builds, whose compilers move a throwing path of main
+    // into a separate local part.)
+    QVERIFY2(text.find("(corvane::window::testing::fail_during_start_up()+") != std::string::npos,
+             text.c_str());
   }
 
   void describesNonStandardFailures() {

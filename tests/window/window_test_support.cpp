@@ -65,6 +65,8 @@ std::string read_text(const std::filesystem::path& path) {
   return text.str();
 }
 
+void fail_during_start_up() { throw corvane::CorvaneError("启动时的测试故障"); }
+
 int register_test_object(std::function<QObject*()> make) {
   registry().push_back(std::move(make));
   return static_cast<int>(registry().size());
@@ -77,7 +79,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == corvane::window::testing::kCrashChildArgument) {
     corvane::window::install_global_exception_handler();
     QApplication app(argc, argv);
-    throw corvane::CorvaneError("启动时的测试故障");
+    corvane::window::testing::fail_during_start_up();
+  }
+  if (argc > 2 && std::string_view(argv[1]) == corvane::window::testing::kCloseDuringRunArgument) {
+    return corvane::window::testing::run_close_during_run_child(argc, argv);
   }
   QApplication app(argc, argv);
   int failures = 0;

@@ -56,6 +56,15 @@ std::string read_text(const std::filesystem::path& path);
 
 // Makes the test program fail during start-up with the crash handler installed.
 inline constexpr const char* kCrashChildArgument = "--crash-during-start-up";
+// Throws the start-up failure of that child mode. A function of its own, never inlined and exported
+// like every function of the program, so that the crash log's trace names it in every build type.
+[[noreturn, gnu::noinline]] void fail_during_start_up();
+
+// Makes the test program open the workbench on the settings folder that follows, start the full
+// pipeline, and close the window as soon as the step-1 output folder shows a drawing being written.
+inline constexpr const char* kCloseDuringRunArgument = "--close-during-run";
+// The body of that child mode; returns what the program's event loop returns.
+int run_close_during_run_child(int argc, char** argv);
 
 // Registers a QtTest object to be run by the test program's main().
 int register_test_object(std::function<QObject*()> make);
