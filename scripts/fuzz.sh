@@ -9,6 +9,7 @@
 #   --refresh-seeds  collect seeds from the synthetic plant, the demo plant and the fixtures, and minimise them
 #                    with the committed ones into fuzz/corpus/<target> (commit the result)
 #   --no-build       run the targets already built (a long campaign runs from a copy: CORVANE_FUZZ_BUILD=DIR)
+# CORVANE_FUZZ_RSS_MB bounds the memory of each target (default 2560; lower it when many run at once).
 # Prints per target executions, coverage (cov, ft), corpus growth and findings. Findings (crash-*, leak-*,
 # timeout-*, oom-*) are kept in build-fuzz/findings/<target>/; once fixed, move each to fuzz/findings/<target>/
 # so that every later run replays it. Exit status 1 when any target found something.
@@ -79,6 +80,11 @@ if [ "$refresh" -eq 1 ]; then
   exit 0
 fi
 
+# Number of findings in a folder (libFuzzer's slow-unit notes there are no findings).
+count_findings() {
+  find "$1" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l
+}
+
 # Runs one target for the given time; writes its summary line to $build/summary/<target>.
 run_target() {
   local target="$1" corpus findings log start left runs=0 executions=0 ran stats
@@ -96,28 +102,28 @@ run_target() {
   done
   local corpus_before found_before
   corpus_before=$(find "${inputs[@]}" -type f | wc -l)
-  found_before=$(find "$findings" -type f | wc -l)
+  found_before=$(count_findings "$findings")
   left=$seconds
   : >"$log"
   # libFuzzer stops at the first finding; outside the smoke run it starts again for the rest of the time
   # (at most 20 times).
   while [ "$left" -gt 0 ] && [ "$runs" -lt 20 ]; do
     start=$(date +%s)
-    "$build/bin/$target" "${inputs[@]}" -max_total_time="$left" -timeout=25 -rss_limit_mb=2560 \
+    "$build/bin/$target" "${inputs[@]}" -max_total_time="$left" -timeout=25 -rss_limit_mb="${CORVANE_FUZZ_RSS_MB:-2560}" \
       -print_final_stats=1 -artifact_prefix="$findings/" >>"$log" 2>&1 || true
     runs=$((runs + 1))
     ran=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
     executions=$((executions + ${ran:-0}))
     left=$((left - ($(date +%s) - start)))
     [ "$smoke" -eq 1 ] && break
-    [ "$(find "$findings" -type f | wc -l)" -gt "$found_before" ] || break
+    [ "$(count_findings "$findings")" -gt "$found_before" ] || break
   done
   # The status lines hold coverage (cov: edges, ft: features) and the corpus size (corp: inputs): the
   # first line after the seeds are loaded (INITED) and the last one.
   local first last
   first=$(grep -E '^#[0-9]+.*INITED.*cov: ' "$log" | head -n1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' || true)
   last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -n1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' || true)
-  local found=$(($(find "$findings" -type f | wc -l) - found_before))
+  local found=$(($(count_findings "$findings") - found_before))
   printf '%-24s executions %10d  seeds %4d  start %-30s  end %-30s  findings %d\n' "$target" "$executions" \
     "$corpus_before" "${first:-?}" "${last:-?}" "$found" >"$build/summary/$target"
   if [ "$found" -gt 0 ]; then
