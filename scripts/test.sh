@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan.
+# Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan, and
+# runs every fuzz target for a short time from its seeds and past findings.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 "$here/scripts/build.sh"
 ctest --test-dir build --output-on-failure -j2
 
-# Second build with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer. The window tests
-# already ran above, so the window and the benchmarks are left out here; -O1, line tables (-g1) and a
-# unity build keep the build quick while reports still name file and line.
-cmake -S . -B build-asan -G Ninja -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF \
+# Second build with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer, the window included
+# (its tests run on the offscreen platform; neither Qt nor fontconfig leaves a leak report there).
+# The benchmarks are left out; -O1, line tables (-g1) and a unity build keep the build quick while reports
+# still name file and line.
+cmake -S . -B build-asan -G Ninja -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_GUI=ON -DCORVANE_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build-asan
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j2
+
+# Fuzz smoke: each target for 20 s (two at a time) from fuzz/corpus and fuzz/findings; any finding fails.
+"$here/scripts/fuzz.sh" --smoke

@@ -69,14 +69,21 @@ class PrefixTable {
   mutable const std::string* last_prefix_ = nullptr;
 };
 
-// Appends `text` with the characters that `replacement` maps to an entity replaced; runs of plain
-// characters are copied whole, which is most of every drawing.
+// XML 1.0 cannot carry the control characters other than tab, line feed and carriage return, not even
+// as character references; a value read from a native file may hold them.
+bool unwritable_in_xml(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Appends `text` with the characters that `replacement` maps to an entity replaced and those XML cannot
+// carry dropped; runs of plain characters are copied whole, which is most of every drawing.
 template <typename Replacement>
 void append_escaped(std::string& out, std::string_view text, Replacement replacement) {
   size_t plain_from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const std::string_view entity = replacement(text[i]);
-    if (entity.empty()) continue;
+    if (entity.empty() && !unwritable_in_xml(text[i])) continue;
     out.append(text.data() + plain_from, i - plain_from);
     out += entity;
     plain_from = i + 1;
@@ -117,7 +124,9 @@ std::string_view attribute_entity(char c) {
 
 void escape_text(std::string& out, std::string_view text) { append_escaped(out, text, text_entity); }
 
-void escape_attribute(std::string& out, std::string_view text) { append_escaped(out, text, attribute_entity); }
+void escape_attribute(std::string& out, std::string_view text) {
+  append_escaped(out, text, attribute_entity);
+}
 
 }  // namespace
 

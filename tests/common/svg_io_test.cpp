@@ -61,6 +61,17 @@ TEST(OutputForm, EscapesAttributeValuesButKeepsSingleQuotes) {
             std::string(kDecl) + "<svg onclick=\"To('a.svg')\" v=\"a&amp;b&lt;c&gt;&quot;d&quot;&#09;e&#10;f&#13;g\" />");
 }
 
+// A value read from a native file may hold control characters; the written drawing must still load.
+TEST(OutputForm, DropsControlCharactersThatXmlCannotCarry) {
+  Document doc = parse_svg_bytes("<svg><text>t</text></svg>", "t.svg");
+  doc.root->set("gbp_udef", std::string("IF((A3P0101==1\f\a\0\x1f)) COLOR(0,255,0)\t", 36));
+  doc.root->children[0]->text = std::string("a\0b\x01" "c\td", 7);
+  const std::string written = serialize_document(doc);
+  EXPECT_EQ(written, std::string(kDecl) +
+                         "<svg gbp_udef=\"IF((A3P0101==1)) COLOR(0,255,0)&#09;\"><text>abc\td</text></svg>");
+  EXPECT_NO_THROW(parse_xml_text(written, "written.svg"));
+}
+
 TEST(TolerantLoad, RepairsBareAmpersandAndUndefinedEntities) {
   struct Case {
     const char* name;
