@@ -6,6 +6,7 @@ packages=(
   libexpat1-dev libpcre2-dev libicu-dev nlohmann-json3-dev
   qt6-base-dev libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-dejavu-core xvfb xauth imagemagick python3 time
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do
