@@ -68,7 +68,7 @@ timed() {
 
 echo "plant: $plant ($drawings displays, $(du -sh "$plant" | cut -f1)); $cores cores; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq 1 "$rounds"); do
-  rm -rf "$work"/floor "$work"/mid "$work"/mid1 "$work"/final "$work"/pmid "$work"/pfinal
+  rm -rf "$work"/floor "$work"/mid "$work"/mid1 "$work"/final "$work"/pmid "$work"/pfinal "$work"/*-report
   timed "floor.$round" "$build/bin/plant_floor" --svg-dir "$plant/svg" --read-dir "$plant/project" \
     --out-dir "$work/floor"
   timed "step1.$round" "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" --out-dir "$work/mid" \
@@ -76,8 +76,19 @@ for round in $(seq 1 "$rounds"); do
   CORVANE_WORKERS=1 timed "step1_1core.$round" "$cli" step1 --svg-dir "$plant/svg" --gbp-dir "$plant/project" \
     --out-dir "$work/mid1" --jump-prefix /plant/
   timed "step2.$round" "$cli" step2 --raw-dir "$work/mid" --out-dir "$work/final" "${common_step2[@]}"
-  timed "pipeline.$round" "$cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" --mid-dir "$work/pmid" \
-    --jump-prefix /plant/ --out-dir "$work/pfinal" "${common_step2[@]}"
+  # The pipeline with its run reports (the default) and without, back to back, in alternating order,
+  # so that the cost of the reports is measured under the same load.
+  with_report() {
+    rm -rf "$work"/pmid "$work"/pfinal "$work"/pmid-report "$work"/pfinal-report
+    timed "pipeline.$round" "$cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" --mid-dir "$work/pmid" \
+      --jump-prefix /plant/ --out-dir "$work/pfinal" "${common_step2[@]}"
+  }
+  without_report() {
+    rm -rf "$work"/pmid "$work"/pfinal
+    timed "pipeline_no_report.$round" "$cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" \
+      --mid-dir "$work/pmid" --jump-prefix /plant/ --out-dir "$work/pfinal" "${common_step2[@]}" --no-report
+  }
+  if [ $((round % 2)) = 1 ]; then with_report; without_report; else without_report; with_report; fi
 done
 
 # Seconds of the wall clock from "h:mm:ss" or "m:ss.ss".
@@ -96,7 +107,7 @@ median_round() {
 floor_wall=$(wall "$(median_round floor)")
 floor_cpu=$(cpu "$(median_round floor)")
 printf '\n%-22s %8s %8s %8s %8s %11s %9s\n' run wall_s x_floor cpu_s x_floor drawings/s peak_MB
-for name in floor step1 step1_1core step2 pipeline; do
+for name in floor step1 step1_1core step2 pipeline pipeline_no_report; do
   t="$(median_round "$name")"
   awk -v n="$name" -v w="$(wall "$t")" -v c="$(cpu "$t")" -v fw="$floor_wall" -v fc="$floor_cpu" \
     -v d="$drawings" -v m="$(rss "$t")" \
@@ -107,6 +118,11 @@ awk -v a="$(wall "$(median_round step1_1core)")" -v b="$(wall "$(median_round st
 printf 'pipeline / floor in each round:'
 for round in $(seq 1 "$rounds"); do
   awk -v p="$(wall "$work/pipeline.$round.time")" -v f="$(wall "$work/floor.$round.time")" 'BEGIN {printf " %.2f", p/f}'
+done
+printf '\npipeline with / without run reports in each round (wall clock):'
+for round in $(seq 1 "$rounds"); do
+  awk -v a="$(wall "$work/pipeline.$round.time")" -v b="$(wall "$work/pipeline_no_report.$round.time")" \
+    'BEGIN {printf " %.3f", a/b}'
 done
 printf '\npeak memory of the pipeline over all rounds: %s MB\n' \
   "$(for round in $(seq 1 "$rounds"); do rss "$work/pipeline.$round.time"; echo; done | sort -n | tail -1)"

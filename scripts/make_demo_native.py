@@ -139,6 +139,22 @@ def main_steam():
     return d
 
 
+def spare_pumps():
+    d = Display("spare_pumps", "备用泵房")
+    # The pump's button names no point at all: step 2 finds no tag for it.
+    d.button(380, 380, 40, 40, "popup=ACK马达;$S=备用泵", "备用泵 操作按钮")
+    d.value(420, 460, "10LAC50CP101", "0.00", "备用泵出口压力")
+    # The valve refers to sheet 3/305, which the library lacks; its raw name becomes the tag.
+    d.shape("itemGroup", 785, 390, 30, 20, "IF((G3P0305O2==1))COLOR(0,255,0)", "备用阀")
+    # Known only by the KKS code in its device name.
+    d.button(1185, 390, 30, 20, "popup=VALVE;$S=10LCA30AA101", "凝结水再循环阀 操作按钮")
+    # No display element lies near these two: step 1 leaves them unbound.
+    d.value(1500, 200, "10LCA30CP101", "0.00", "再循环压力 (no display text)")
+    d.button(1600, 700, 40, 40, "$W=UNIT1.10LCA40AA101XC01;popup=VALVE;$S=凝结水旁路阀",
+             "凝结水旁路阀 操作按钮 (no display element)")
+    return d
+
+
 def readme(displays):
     out = ["# Native graphic files of the demo plant", "",
            "Written by scripts/make_demo_native.py (GBK, CRLF line ends); run it again after changing the objects.",
@@ -157,7 +173,8 @@ def readme(displays):
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
-    displays = [(boiler_feed(), "boiler_feed.gbw"), (coal_mill(), "coal_mill.gbp"), (main_steam(), "main_steam.gbp")]
+    displays = [(boiler_feed(), "boiler_feed.gbw"), (coal_mill(), "coal_mill.gbp"), (main_steam(), "main_steam.gbp"),
+                (spare_pumps(), "spare_pumps.gbp")]
     for d, file_name in displays:
         (OUT / file_name).write_bytes(d.text().encode("gbk"))
     (OUT / "README.md").write_text(readme(displays), encoding="utf-8")

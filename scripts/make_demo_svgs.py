@@ -361,8 +361,22 @@ def main_steam():
     return d
 
 
+def spare_pumps():
+    """备用泵房: devices whose tags the library cannot confirm, and native objects without an element."""
+    d = Drawing("备用泵房")
+    d.pipe("pipe_spare", 200, 400, 1400, 400)
+    d.pump("spare_pump", 400, 400, GREY)
+    d.label("spare_pump_name", 375, 370, "备用泵", w=40)
+    d.value("spare_pump_pressure", 420, 460)
+    d.valve("spare_valve", 800, 400, GREY)
+    d.label("spare_valve_name", 780, 370, "备用阀", w=40)
+    d.valve("recirc_valve", 1200, 400, GREY)
+    d.label("recirc_valve_name", 1150, 370, "凝结水再循环阀")
+    return d
+
+
 BUILDERS = {"boiler_feed": boiler_feed, "coal_mill": coal_mill, "main_steam": main_steam,
-            "疏水系统": drain_system}
+            "疏水系统": drain_system, "spare_pumps": spare_pumps}
 
 
 def main(argv=None):

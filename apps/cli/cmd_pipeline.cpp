@@ -3,6 +3,7 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "report_options.h"
 #include "terminal_view.h"
 #include "worker_count.h"
 
@@ -10,6 +11,7 @@ namespace corvane::cli {
 
 void add_pipeline_command(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<SettingOptions>();
+  auto reports = std::make_shared<ReportOptions>();
   auto* cmd = app.add_subcommand("pipeline", "run step 1 and then step 2 over its output");
   options->add_text(*cmd, "--svg-dir", {&Settings::sw1_svg_dir}, "folder of display SVGs");
   options->add_text(*cmd, "--gbp-dir", {&Settings::sw1_gbp_dir}, "folder tree of native graphic files");
@@ -20,11 +22,14 @@ void add_pipeline_command(CLI::App& app, CommandAction& action) {
   options->add_text(*cmd, "--out-dir", {&Settings::sw2_out_dir}, "output folder of final SVGs");
   options->add_text(*cmd, "--prefix", {&Settings::sw2_prefix}, "unit prefix of point tags, e.g. DCS05.");
   options->add_pinyin(*cmd);
-  cmd->callback([&action, options] {
-    action = [options] {
+  reports->add_to(*cmd, true);
+  cmd->callback([&action, options, reports] {
+    action = [options, reports] {
       TerminalView view(options->apply(load_cli_settings()));
       view.switch_tab(Step::kStep1);
-      return batch_exit_status(run_full_pipeline_worker(view, step1_workers_from_environment()));
+      view.on_run_recorded([&reports](const RunReport& report) { reports->write(report); });
+      const int status = batch_exit_status(run_full_pipeline_worker(view, step1_workers_from_environment()));
+      return reports->finish(status);
     };
   });
 }

@@ -3,12 +3,14 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "report_options.h"
 #include "terminal_view.h"
 
 namespace corvane::cli {
 
 void add_step2_command(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<SettingOptions>();
+  auto reports = std::make_shared<ReportOptions>();
   auto* cmd =
       app.add_subcommand("step2", "inject point tags and scripts into every intermediate SVG of a folder");
   options->add_text(*cmd, "--raw-dir", {&Settings::sw2_raw_dir}, "folder of intermediate SVGs");
@@ -16,10 +18,13 @@ void add_step2_command(CLI::App& app, CommandAction& action) {
   options->add_text(*cmd, "--out-dir", {&Settings::sw2_out_dir}, "output folder of final SVGs");
   options->add_text(*cmd, "--prefix", {&Settings::sw2_prefix}, "unit prefix of point tags, e.g. DCS05.");
   options->add_pinyin(*cmd);
-  cmd->callback([&action, options] {
-    action = [options] {
+  reports->add_to(*cmd, false);
+  cmd->callback([&action, options, reports] {
+    action = [options, reports] {
       TerminalView view(options->apply(load_cli_settings()));
-      return batch_exit_status(_run_sw2_batch_thread(view));
+      view.on_run_recorded([&reports](const RunReport& report) { reports->write(report); });
+      const int status = batch_exit_status(_run_sw2_batch_thread(view));
+      return reports->finish(status);
     };
   });
 }

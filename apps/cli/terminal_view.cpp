@@ -86,6 +86,10 @@ void TerminalView::switch_tab(Step step) {
 
 Settings TerminalView::current_settings() { return settings_; }
 
+void TerminalView::run_recorded(const RunReport& report) {
+  if (on_recorded_) on_recorded_(report);
+}
+
 void TerminalView::erase_bar() {
   if (!bar_shown_) return;
   fmt::print(err_, "\r\033[K");

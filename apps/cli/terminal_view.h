@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "dcs_corvane/run_view.h"
 
@@ -23,6 +25,10 @@ class TerminalView : public RunView {
   void show_info(const std::string& title, const std::string& text) override;
   void switch_tab(Step step) override;
   Settings current_settings() override;
+  void run_recorded(const RunReport& report) override;
+
+  // Hands each completed run's record to `handler` (the report writing).
+  void on_run_recorded(std::function<void(const RunReport&)> handler) { on_recorded_ = std::move(handler); }
 
   // The last status line text.
   const std::string& status() const { return status_; }
@@ -40,6 +46,7 @@ class TerminalView : public RunView {
   int maximum_ = 0;
   int value_ = 0;
   std::string status_;
+  std::function<void(const RunReport&)> on_recorded_;
 };
 
 }  // namespace corvane::cli

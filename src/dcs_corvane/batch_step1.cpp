@@ -3,6 +3,8 @@
 
 #include <exception>
 #include <optional>
+#include <unordered_set>
+#include <utility>
 
 #include "common/files.h"
 #include "common/stale_temp_files.h"
@@ -10,6 +12,7 @@
 #include "dcs_corvane/native_file_index.h"
 #include "dcs_corvane/ordered_parallel.h"
 #include "dcs_corvane/run_log.h"
+#include "dcs_corvane/run_report.h"
 #include "dcs_corvane/svg_listing.h"
 #include "software1_dcs_translator/dcs_raw_translator.h"
 
@@ -18,11 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What converting one display gives the run: whether it succeeded and its log line.
+// What converting one display gives the run: whether it succeeded, its log line and its record.
 struct DisplayReport {
   bool ok = false;
   std::string line;
+  Step1DrawingRecord record;
 };
+
+// The failure of one display, for its log line and its record.
+DisplayReport failed_display(std::string line, std::string error, const std::string& name) {
+  DisplayReport report{false, std::move(line), {}};
+  report.record.file = name;
+  report.record.error = std::move(error);
+  return report;
+}
 
 // Converts one display. Touches no view and no shared state, so entries can be converted on
 // several threads and reported in listing order.
@@ -31,18 +43,34 @@ DisplayReport convert_display(const DcsRawTranslator& translator, const NativeFi
                               const std::string& jump_prefix, int idx, int total) {
   const fs::path in_path = svg_dir / path_from_utf8(name);
   const fs::path out_path = out_dir / path_from_utf8(name);
+  std::optional<std::string> native;
   try {
     if (same_existing_file(in_path, out_path)) {
-      return {false, fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})", idx, total,
-                                 name, path_to_utf8(out_path))};
+      std::string error = fmt::format("输出文件与输入图纸相同，已拒绝覆盖原图 ({})", path_to_utf8(out_path));
+      return failed_display(fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, error), error, name);
     }
-    const std::optional<std::string> native = index.pair_display(name);
-    const TranslationResult r =
+    native = index.pair_display(name);
+    TranslationResult r =
         translator.convert_single(path_to_utf8(in_path), native, path_to_utf8(out_path), jump_prefix);
-    return {true, fmt::format("[{}/{}] 成功 {} -> 捕获设备: {}, 模拟量: {}, 棒图: {}", idx, total, name,
-                              r.physical_equipment_tagged, r.telemetry_lables, r.bars_attached)};
+    DisplayReport report{true,
+                         fmt::format("[{}/{}] 成功 {} -> 捕获设备: {}, 模拟量: {}, 棒图: {}", idx, total,
+                                     name, r.physical_equipment_tagged, r.telemetry_lables, r.bars_attached),
+                         {}};
+    Step1DrawingRecord& record = report.record;
+    record.file = name;
+    record.ok = true;
+    record.native_file = native;
+    record.devices = r.physical_equipment_tagged;
+    record.telemetry = r.telemetry_lables;
+    record.bars = r.bars_attached;
+    record.jump_calls = r.nav_buttons_attached;
+    record.native_use = std::move(r.native_use);
+    return report;
   } catch (const std::exception& e) {
-    return {false, fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what())};
+    DisplayReport report =
+        failed_display(fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what()), e.what(), name);
+    report.record.native_file = std::move(native);
+    return report;
   }
 }
 
@@ -73,6 +101,7 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
   }
 
   std::string seconds;
+  RunReport run_report;
   try {
     create_output_directory(out_dir);
     // Temporary files of an earlier run that was killed while writing would stay for good.
@@ -91,6 +120,11 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
 
     const DcsRawTranslator translator;
     const NativeFileIndex index = build_native_file_index(gbp_dir);
+    run_report.step = kStep;
+    run_report.input_dir = svg_dir_text;
+    run_report.output_dir = out_dir_text;
+    run_report.native_dir = settings.sw1_gbp_dir;
+    std::unordered_set<std::string> paired;  // native files some display was paired with
 
     const Stopwatch clock;
     // Drawings convert on a pool of threads; lines and progress still come out in listing order.
@@ -107,8 +141,13 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
           if (report.ok) ++summary.success;
           view.log(kStep, report.line);
           view.set_progress_value(kStep, i + 1);
+          if (report.record.native_file) paired.insert(*report.record.native_file);
+          run_report.step1.push_back(std::move(report.record));
         });
     seconds = format_seconds(clock.seconds());
+    for (const auto& [key, path] : index.entries()) {
+      if (paired.count(path) == 0) run_report.unused_native_files.push_back(path);
+    }
   } catch (const std::exception& e) {
     // Setting up the run failed (output folder, listing): say so instead of ending silently.
     view.log(kStep, fmt::format("[错误] 步骤 1 中止: {}", e.what()));
@@ -121,6 +160,9 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
   view.set_status(
       fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
   summary.outcome = RunOutcome::kCompleted;
+  run_report.seconds = seconds;
+  run_report.finished_at = local_time_text();
+  view.run_recorded(run_report);
   if (on_complete) {
     on_complete();
   } else {

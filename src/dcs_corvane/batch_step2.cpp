@@ -14,6 +14,7 @@
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/ordered_parallel.h"
 #include "dcs_corvane/run_log.h"
+#include "dcs_corvane/run_report.h"
 #include "dcs_corvane/svg_listing.h"
 #include "dcs_corvane/thread_priority.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -32,11 +33,13 @@ struct InjectionSums {
   int padlocks = 0;
 };
 
-// What injecting one drawing gives the run: its result when it succeeded, and its log line.
+// What injecting one drawing gives the run: its result when it succeeded, its log line, and the
+// failure text when it failed.
 struct DrawingReport {
   bool ok = false;
   InjectionResult result;
   std::string line;
+  std::string error;
 };
 
 // The success line of one drawing.
@@ -104,6 +107,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
 
   InjectionSums sums;
   std::string seconds;
+  RunReport run_report;
   try {
     create_output_directory(out_dir);
     // Temporary files of an earlier run that was killed while writing would stay for good.
@@ -123,6 +127,19 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
     DcsPointInjector injector(settings.sw2_sama_dir, prefix);
     view.log(kStep, fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}",
                                 injector.indexed_file_count(), injector.custom_prefix));
+    run_report.step = kStep;
+    run_report.input_dir = raw_dir_text;
+    run_report.output_dir = out_dir_text;
+    run_report.sama_dir = settings.sw2_sama_dir;
+    run_report.prefix = injector.custom_prefix;
+    run_report.step2.resize(entries.size());
+    // Sheets missing from the library are noted under the drawing whose resolution first named them.
+    auto note_missing_sheets = [&](const std::string& name) {
+      for (size_t i = run_report.missing_sheets.size(); i < injector.sama_missing_sheets.size(); ++i) {
+        const auto [drop, sheet] = injector.sama_missing_sheets[i];
+        run_report.missing_sheets.push_back({drop, sheet, name});
+      }
+    };
 
     const Stopwatch clock;
     // Tags are resolved here, in file order, with the injector's caches. Loading (with every stage that
@@ -132,7 +149,11 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
     // The pinyin option is read again for every file, just before its pass: a change during the run
     // applies to the rest.
     std::deque<PendingWrite> pending;
-    auto report_file = [&](const DrawingReport& report, int idx) {
+    auto report_file = [&](DrawingReport& report, int idx) {
+      Step2DrawingRecord& record = run_report.step2[static_cast<size_t>(idx - 1)];
+      record.file = entries[static_cast<size_t>(idx - 1)];
+      record.ok = report.ok;
+      if (!report.ok) record.error = std::move(report.error);
       if (report.ok) {
         ++summary.success;
         sums.valves += report.result.valves_injected;
@@ -143,6 +164,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
       }
       view.log(kStep, report.line);
       view.set_progress_value(kStep, idx);
+      if (report.ok) record.result = std::move(report.result);
     };
     // Waits for the oldest pending write and reports its drawing.
     auto finish_oldest = [&] {
@@ -156,6 +178,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
         report.line = success_line(report.result, done.name, done.idx, total);
       } catch (const std::exception& e) {
         report.line = failure_line(e.what(), done.name, done.idx, total);
+        report.error = e.what();
       }
       report_file(report, done.idx);
     };
@@ -175,8 +198,9 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
           try {
             if (same_existing_file(in_path, out_path)) {
               unwritten.emplace();
-              unwritten->line = fmt::format("[{}/{}] 失败 {}: 输出文件与输入图纸相同，已拒绝覆盖原图 ({})",
-                                            idx, total, name, path_to_utf8(out_path));
+              unwritten->error =
+                  fmt::format("输出文件与输入图纸相同，已拒绝覆盖原图 ({})", path_to_utf8(out_path));
+              unwritten->line = failure_line(unwritten->error, name, idx, total);
             } else {
               const std::string out_text = path_to_utf8(out_path);
               // Whether this name clashes depends on whether a pending write of the same name succeeds.
@@ -189,6 +213,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
               }
               auto drawing = std::make_unique<TransformedDrawing>(
                   injector.transform_drawing(std::move(loaded), out_text, use_pinyin));
+              note_missing_sheets(name);
               TransformedDrawing* to_write = drawing.get();
               pending.push_back(
                   PendingWrite{idx, name, std::move(drawing),
@@ -196,8 +221,10 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
               if (pending.size() > kMaxPendingWrites) finish_oldest();
             }
           } catch (const std::exception& e) {
+            note_missing_sheets(name);
             unwritten.emplace();
             unwritten->line = failure_line(e.what(), name, idx, total);
+            unwritten->error = e.what();
           }
           if (unwritten) {
             finish_all();
@@ -225,6 +252,9 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
   view.set_status(fmt::format("全部完成！成功 {}/{} 张，总注入设备 {} 个，耗时 {} 秒", summary.success,
                               summary.total, sums.valves, seconds));
   summary.outcome = RunOutcome::kCompleted;
+  run_report.seconds = seconds;
+  run_report.finished_at = local_time_text();
+  view.run_recorded(run_report);
   if (on_complete) {
     on_complete();
   } else {

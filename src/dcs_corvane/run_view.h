@@ -10,6 +10,8 @@ namespace corvane {
 
 enum class Step { kStep1, kStep2 };
 
+struct RunReport;
+
 // The seven run-log styles.
 enum class LogStyle { kTime, kInfo, kMatch, kSuccess, kClean, kError, kBanner };
 
@@ -29,6 +31,9 @@ class RunView {
   virtual void switch_tab(Step step) = 0;
   // The current setting values (read on the UI thread, or a synchronised copy).
   virtual Settings current_settings() = 0;
+  // What a completed run did to every drawing, handed over after its summary and before its box or
+  // completion action (on the run's thread). Front ends write the run report from it.
+  virtual void run_recorded(const RunReport& report) { (void)report; }
 };
 
 }  // namespace corvane

@@ -1,12 +1,13 @@
 // Bar binding: bar elements become bars, bound one by one in document order to the nearest free native bar.
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "common/text.h"
 #include "software1_dcs_translator/binding_passes.h"
-#include "software1_dcs_translator/element_geometry.h"
 
 namespace corvane {
 namespace {
@@ -38,7 +39,7 @@ std::optional<size_t> nearest_free_bar(const NativeDrawing& native, const std::v
 
 }  // namespace
 
-int bind_bars(Document& doc, const NativeDrawing& native) {
+int bind_bars(Document& doc, const NativeDrawing& native, NativeUse* use) {
   std::vector<bool> used(native.bars.size(), false);
   size_t free_bars = native.bars.size();
   int bars = 0;
@@ -66,6 +67,7 @@ int bind_bars(Document& doc, const NativeDrawing& native) {
     }
     ++bars;
   }
+  if (use) use->bars = std::move(used);
   return bars;
 }
 

@@ -20,8 +20,9 @@ void check_text_coordinates(Document& doc, const std::string& source_name) {
     for (std::string_view axis : {"x", "y"}) {
       const std::string& value = element->get(axis);
       if (!value.empty() && !parse_number(value)) {
-        throw CorvaneError(source_name + ": 文本 " + (element->get("id").empty() ? "" : element->get("id") + " ") +
-                           "的坐标 " + std::string(axis) + "=\"" + value + "\" 不是数字");
+        throw CorvaneError(source_name + ": 文本 " +
+                           (element->get("id").empty() ? "" : element->get("id") + " ") + "的坐标 " +
+                           std::string(axis) + "=\"" + value + "\" 不是数字");
       }
     }
   }
@@ -45,14 +46,16 @@ TranslationResult DcsRawTranslator::convert_single(const std::string& dcs_svg_ba
   check_text_coordinates(doc, source_name);
 
   TranslationResult result;
+  NativeUse use;
   mark_clutter_icons(doc, source_name);
-  result.bars_attached = bind_bars(doc, native);
-  result.physical_equipment_tagged = bind_devices(doc, native);
-  result.telemetry_lables = bind_text_fields(doc, native);
+  result.bars_attached = bind_bars(doc, native, &use);
+  result.physical_equipment_tagged = bind_devices(doc, native, &use);
+  result.telemetry_lables = bind_text_fields(doc, native, &use);
   result.nav_buttons_attached = rewrite_jump_links(doc, jump_prefix);
   if (!native.jump_buttons.empty()) {
-    result.nav_buttons_attached += bind_native_jump_buttons(doc, native, jump_prefix);
+    result.nav_buttons_attached += bind_native_jump_buttons(doc, native, jump_prefix, &use);
   }
+  result.native_use = report_native_use(native, use);
 
   write_svg(doc, out_path);
   result.file = path_to_utf8(out_path.filename());

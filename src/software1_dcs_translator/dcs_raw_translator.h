@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "software1_dcs_translator/native_use_report.h"
+
 namespace corvane {
 
 // Counters of one translated display.
@@ -14,6 +16,7 @@ struct TranslationResult {
   int bars_attached = 0;              // elements made bars
   int nav_buttons_attached = 0;       // jump calls written
   std::string out_path;               // the output path as passed in
+  NativeUseReport native_use;         // what became of the native objects (for the run report)
 };
 
 // Stateless translator: one instance serves any number of calls from any thread.

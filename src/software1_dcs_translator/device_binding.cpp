@@ -1,11 +1,12 @@
 // Device binding: the global greedy assignment of scored pairs, with the co-located merge.
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "software1_dcs_translator/binding_passes.h"
 #include "software1_dcs_translator/device_candidates.h"
-#include "software1_dcs_translator/element_geometry.h"
 
 namespace corvane {
 namespace {
@@ -55,6 +56,12 @@ class GreedyAssignment {
       ++accepted;
     }
     return accepted;
+  }
+
+  // Hands over which buttons and items the run bound.
+  void report_use(NativeUse& use) {
+    use.buttons = std::move(used_buttons_);
+    use.items = std::move(used_items_);
   }
 
  private:
@@ -145,14 +152,19 @@ class GreedyAssignment {
 
 }  // namespace
 
-int bind_devices(Document& doc, const NativeDrawing& native) {
+int bind_devices(Document& doc, const NativeDrawing& native, NativeUse* use) {
   const std::vector<DeviceCandidate> candidates = collect_device_candidates(doc);
   int accepted = 0;
   if (!native.buttons.empty() || !native.items.empty()) {
     const PointGrid button_grid = make_button_grid(native);
     const PointGrid item_grid = make_item_grid(native);
     const std::vector<MatchCandidate> pairs = score_device_pairs(candidates, native, button_grid, item_grid);
-    accepted = GreedyAssignment(candidates, native, button_grid, item_grid).run(pairs);
+    GreedyAssignment assignment(candidates, native, button_grid, item_grid);
+    accepted = assignment.run(pairs);
+    if (use) assignment.report_use(*use);
+  } else if (use) {
+    use->buttons.clear();
+    use->items.clear();
   }
   propagate_sibling_tags(candidates);
   return accepted;

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "common/text.h"
-#include "software1_dcs_translator/element_geometry.h"
 
 namespace corvane {
 namespace {

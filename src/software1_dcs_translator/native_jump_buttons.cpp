@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "software1_dcs_translator/binding_passes.h"
-#include "software1_dcs_translator/element_geometry.h"
 #include "software1_dcs_translator/jump_links.h"
 
 namespace corvane {
@@ -37,8 +37,10 @@ const NativeJumpButton* button_on(const NativeDrawing& native, double cx, double
 
 }  // namespace
 
-int bind_native_jump_buttons(Document& doc, const NativeDrawing& native, const std::string& jump_prefix) {
+int bind_native_jump_buttons(Document& doc, const NativeDrawing& native, const std::string& jump_prefix,
+                             NativeUse* use) {
   const std::string prefix = normalize_jump_prefix(jump_prefix);
+  if (use) use->jump_buttons.assign(native.jump_buttons.size(), false);
   int written = 0;
   for (Element* element : document_order(doc.root)) {
     if (already_bound(*element)) continue;
@@ -57,6 +59,7 @@ int bind_native_jump_buttons(Document& doc, const NativeDrawing& native, const s
     // Jump buttons are never used up: a button group and its frame may both take the same call.
     if (const NativeJumpButton* button = button_on(native, cx, cy, *box)) {
       element->set(annot::kOnclick, annot::jump_call(prefix, button->target));
+      if (use) use->jump_buttons[static_cast<size_t>(button - native.jump_buttons.data())] = true;
       ++written;
     }
   }

@@ -1,8 +1,8 @@
 // Sibling tag propagation: an untagged group borrows the tag of a nearby breaker-feedback path.
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "common/text.h"
 #include "software1_dcs_translator/device_candidates.h"
-#include "software1_dcs_translator/element_geometry.h"
 
 namespace corvane {
 namespace {

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "common/regex.h"
 #include "common/text.h"
 #include "software1_dcs_translator/binding_passes.h"
-#include "software1_dcs_translator/element_geometry.h"
 
 namespace corvane {
 namespace {
@@ -73,7 +74,7 @@ void make_telemetry_text(Element& text, const NativeValuePoint& point, Document&
 }
 
 int bind_telemetry(Document& doc, const std::vector<Element*>& texts, const NativeDrawing& native,
-                   std::unordered_set<const Element*>& taken) {
+                   std::unordered_set<const Element*>& taken, std::vector<bool>& used) {
   std::vector<TextSpot> spots;
   std::vector<TextPair> pairs;
   for (Element* element : texts) {
@@ -90,7 +91,7 @@ int bind_telemetry(Document& doc, const std::vector<Element*>& texts, const Nati
     spots.push_back({element, std::move(content), at->x, at->y});
   }
   sort_pairs(pairs);
-  std::vector<bool> used(native.value_points.size(), false);
+  used.assign(native.value_points.size(), false);
   int bound = 0;
   for (const TextPair& pair : pairs) {
     Element* text = spots[pair.spot].elem;
@@ -104,7 +105,7 @@ int bind_telemetry(Document& doc, const std::vector<Element*>& texts, const Nati
 }
 
 void bind_alarm_texts(const std::vector<Element*>& texts, const NativeDrawing& native,
-                      std::unordered_set<const Element*>& taken) {
+                      std::unordered_set<const Element*>& taken, std::vector<bool>& used) {
   std::vector<TextSpot> spots;
   std::vector<TextPair> pairs;
   for (Element* element : texts) {
@@ -125,7 +126,7 @@ void bind_alarm_texts(const std::vector<Element*>& texts, const NativeDrawing& n
     spots.push_back({element, std::move(content), at->x, at->y});
   }
   sort_pairs(pairs);
-  std::vector<bool> used(native.alarm_texts.size(), false);
+  used.assign(native.alarm_texts.size(), false);
   for (const TextPair& pair : pairs) {
     const TextSpot& spot = spots[pair.spot];
     if (taken.count(spot.elem) != 0 || used[pair.native]) continue;
@@ -139,12 +140,18 @@ void bind_alarm_texts(const std::vector<Element*>& texts, const NativeDrawing& n
 
 }  // namespace
 
-int bind_text_fields(Document& doc, const NativeDrawing& native) {
+int bind_text_fields(Document& doc, const NativeDrawing& native, NativeUse* use) {
   // One set of taken texts for both passes: a telemetry text is never an alarm text.
   std::unordered_set<const Element*> taken;
-  const int telemetry = bind_telemetry(doc, text_elements(doc), native, taken);
+  std::vector<bool> used_values;
+  std::vector<bool> used_alarms;
+  const int telemetry = bind_telemetry(doc, text_elements(doc), native, taken, used_values);
   // Listed afresh: the telemetry rewrite drops the children of the texts it takes.
-  bind_alarm_texts(text_elements(doc), native, taken);
+  bind_alarm_texts(text_elements(doc), native, taken, used_alarms);
+  if (use) {
+    use->value_points = std::move(used_values);
+    use->alarm_texts = std::move(used_alarms);
+  }
   return telemetry;
 }
 

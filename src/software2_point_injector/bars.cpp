@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "common/numbers.h"
 #include "common/regex.h"
 #include "common/text.h"
@@ -34,8 +35,8 @@ std::string bar_tag_source(const Element& elem) {
 // default; numbers and plain words (an unresolved name such as abc) stay as they are.
 std::string safe_range_text(std::string text, std::string_view fallback) {
   for (char c : text) {
-    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                       c == '.' || c == '+' || c == '-' || c == ' ';
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                       c == '_' || c == '.' || c == '+' || c == '-' || c == ' ';
     if (!plain) return std::string(fallback);
   }
   return text;
@@ -44,8 +45,10 @@ std::string safe_range_text(std::string text, std::string_view fallback) {
 std::pair<std::string, std::string> bar_range(const Element& elem) {
   const std::string* max_attr = elem.find(annot::kMax);
   const std::string* min_attr = elem.find(annot::kMin);
-  std::string max_text = max_attr ? safe_range_text(*max_attr, annot::kDefaultBarMax) : std::string(annot::kDefaultBarMax);
-  std::string min_text = min_attr ? safe_range_text(*min_attr, annot::kDefaultBarMin) : std::string(annot::kDefaultBarMin);
+  std::string max_text =
+      max_attr ? safe_range_text(*max_attr, annot::kDefaultBarMax) : std::string(annot::kDefaultBarMax);
+  std::string min_text =
+      min_attr ? safe_range_text(*min_attr, annot::kDefaultBarMin) : std::string(annot::kDefaultBarMin);
   const std::string& ini = elem.get(annot::kIni);
   // Only the compact form max=… is read from the script; step 1 writes "obj.max = 100" and the
   // attributes carry that range.
@@ -72,7 +75,7 @@ std::pair<std::string, std::string> bar_range(const Element& elem) {
 
 }  // namespace
 
-int format_bars(Element* root, const DcsPointInjector& injector) {
+int format_bars(Element* root, const DcsPointInjector& injector, std::vector<BarRecord>* records) {
   int bars = 0;
   for (Element* elem : document_order(root)) {
     if (!is_bar(*elem)) continue;
@@ -84,6 +87,7 @@ int format_bars(Element* root, const DcsPointInjector& injector) {
                                   annot::kRawScpt, annot::kPopup, annot::kDevName}) {
       elem->remove(attr);
     }
+    if (records) records->push_back({elem->get("id"), tag, min_text, max_text, read_element_box(*elem)});
     ++bars;
   }
   return bars;

@@ -66,7 +66,9 @@ struct FallbackTag {
 struct ResolutionTrace {
   std::string tag;
   std::string type;
-  std::string stage;  // "cache", "fast path", "pin map (key K)", "library scan (...)", ...
+  // The stage that first found the answer (also for a cache hit): "fast path", "pin map (key K)",
+  // "library scan (...)", "script fallback (...)", "raw tag", "KKS code" or "nothing".
+  std::string stage;
 };
 
 // A drawing read ahead of its turn, with the stages of the pass that need no injector state already
@@ -82,6 +84,9 @@ struct LoadedDrawing {
   int deleted_triangles = 0;
   int telemetry_formatted = 0;
   int bars_formatted = 0;
+  std::vector<ValueTextRecord> value_texts;
+  std::vector<BarRecord> bars;
+  std::string view_box, width, height;  // the root's, as written
   DevicePlan devices;
   std::exception_ptr failure;
 };
@@ -121,8 +126,8 @@ class DcsPointInjector {
   // Stage 3a, on any thread: writes the devices' scripts and styles, rewrites jump calls, strips the
   // intermediate attributes and writes the final SVG whole. Throws CorvaneError naming the input.
   static void write_drawing(TransformedDrawing& drawing);
-  // Stage 3b, in file order after a successful write: remembers the output name, gives the result.
-  InjectionResult commit_drawing(const TransformedDrawing& drawing);
+  // Stage 3b, in file order after a successful write: remembers the output name, hands the result over.
+  InjectionResult commit_drawing(TransformedDrawing& drawing);
   // The name under which the output of a drawing would be remembered (for ordering pending writes).
   static std::string planned_output_key(const std::string& out_svg_path, bool use_pinyin);
 
@@ -163,6 +168,9 @@ class DcsPointInjector {
   std::unordered_map<std::string, std::shared_ptr<SamaPinEntry>> sama_pin_map;
   std::unordered_map<std::string, ResolutionTrace> sama_cache;
   std::string current_file_dom;
+  // Sheets (drop, sheet) that annotations named but the library holds no file of, in the order first
+  // met (for the run report).
+  std::vector<std::pair<int, int>> sama_missing_sheets;
 
  private:
   void _index_sama();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -43,22 +44,24 @@ bool is_background_rect(const Element& elem) {
 }
 
 bool is_device_candidate(const Element& elem) {
-  const bool annotated = elem.is_set(annot::kRawTag) || elem.is_set(annot::kRawScpt) || elem.is_set(annot::kPopup) ||
-                         elem.is_set(annot::kDevName) || elem.is_set(annot::kGbpUdef);
+  const bool annotated = elem.is_set(annot::kRawTag) || elem.is_set(annot::kRawScpt) ||
+                         elem.is_set(annot::kPopup) || elem.is_set(annot::kDevName) ||
+                         elem.is_set(annot::kGbpUdef);
   const bool bar = elem.get(annot::kType) == annot::kTypeBar || contains(elem.get(annot::kIni), "bar(obj)");
   return annotated && !bar && elem.local_name() != "text";
 }
 
 }  // namespace
 
-std::string corrected_device_type(std::string_view final_tag, std::string_view type, std::string_view raw_anim) {
+std::string corrected_device_type(std::string_view final_tag, std::string_view type,
+                                  std::string_view raw_anim) {
   const size_t dot = final_tag.rfind('.');
   const std::string_view clean = dot == std::string_view::npos ? final_tag : final_tag.substr(dot + 1);
   std::string corrected(type);
-  if (ends_with_any(clean, {"ZO",   "AA",   "VO",   "ZS",   "RN",   "XG11", "XA01", "XA11", "GDF",  "GDQF",
-                            "DK",   "XK",   "ZC",   "ZC1",  "VC",   "VC1",  "AB",   "ZL",   "ZT",   "MD",
-                            "AP",   "AF",   "XB01", "XB02", "XB03", "XB04", "XB05", "GK1",  "GK2",  "GK",
-                            "GX1",  "GX2",  "GX20", "GX21", "GX14", "GX15", "GX16", "GS01"})) {
+  if (ends_with_any(clean, {"ZO",  "AA",  "VO",   "ZS",   "RN",   "XG11", "XA01", "XA11", "GDF", "GDQF",
+                            "DK",  "XK",  "ZC",   "ZC1",  "VC",   "VC1",  "AB",   "ZL",   "ZT",  "MD",
+                            "AP",  "AF",  "XB01", "XB02", "XB03", "XB04", "XB05", "GK1",  "GK2", "GK",
+                            "GX1", "GX2", "GX20", "GX21", "GX14", "GX15", "GX16", "GS01"})) {
     corrected = annot::kAnimSwitch;
   } else if (ends_with_any(clean, {"ZZ", "ZZ1", "MY", "MY1", "RY", "IP", "AI", "PV", "AO", "OP"})) {
     corrected = annot::kAnimModulating;
@@ -85,14 +88,18 @@ DevicePlan plan_devices(Element* root) {
     if (!is_device_candidate(*elem)) continue;
     DeviceAction action;
     action.elem = elem;
-    action.raw_tag = elem->get(annot::kRawTag);
-    action.raw_scpt = elem->get(annot::kRawScpt);
-    action.popup = elem->get(annot::kPopup);
-    action.dev_name = elem->get(annot::kDevName);
-    action.raw_anim = elem->get(annot::kRawAnim);
-    action.raw_domain = elem->get(annot::kRawDomain);
-    action.gbp_udef = elem->get(annot::kGbpUdef);
-    if (auto group = group_of_child.find(elem); group != group_of_child.end()) action.parent_group = group->second;
+    DeviceAnnotations& a = action.annotations;
+    a.raw_tag = elem->get(annot::kRawTag);
+    a.raw_scpt = elem->get(annot::kRawScpt);
+    a.popup = elem->get(annot::kPopup);
+    a.dev_name = elem->get(annot::kDevName);
+    a.raw_anim = elem->get(annot::kRawAnim);
+    a.raw_domain = elem->get(annot::kRawDomain);
+    a.gbp_udef = elem->get(annot::kGbpUdef);
+    action.id = elem->get("id");
+    action.box = read_element_box(*elem);
+    if (auto group = group_of_child.find(elem); group != group_of_child.end())
+      action.parent_group = group->second;
     const int index = static_cast<int>(plan.actions.size());
     if (elem->local_name() == "g") {
       for (const Element* child : elem->children) group_of_child[child] = index;
@@ -102,20 +109,35 @@ DevicePlan plan_devices(Element* root) {
   return plan;
 }
 
-DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector) {
+DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
+                             std::vector<DeviceRecord>* records) {
   DeviceCounts counts;
   for (DeviceAction& action : plan.actions) {
     if (action.background) continue;
-    if (action.parent_group >= 0 && !plan.actions[static_cast<size_t>(action.parent_group)].tag.empty()) continue;
-    auto [tag, resolved_type] =
-        injector.resolve_sama(action.raw_tag, action.raw_scpt, action.popup, action.dev_name, action.raw_anim,
-                              action.raw_domain, action.gbp_udef, injector.current_file_dom);
-    if (tag.empty()) continue;
-    // Motors and any other type show two states, like switches.
-    action.modulating = corrected_device_type(tag, resolved_type, action.raw_anim) == annot::kAnimModulating;
-    action.tag = std::move(tag);
-    ++(action.modulating ? counts.mod_3state : counts.sw_2state);
-    ++counts.valves_injected;
+    if (action.parent_group >= 0 && !plan.actions[static_cast<size_t>(action.parent_group)].tag.empty())
+      continue;
+    DeviceAnnotations& a = action.annotations;
+    a.default_domain = injector.current_file_dom;
+    ResolutionTrace trace = injector.resolve_sama_traced(
+        a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain, a.gbp_udef, a.default_domain);
+    if (!trace.tag.empty()) {
+      // Motors and any other type show two states, like switches.
+      action.modulating = corrected_device_type(trace.tag, trace.type, a.raw_anim) == annot::kAnimModulating;
+      action.tag = trace.tag;
+      ++(action.modulating ? counts.mod_3state : counts.sw_2state);
+      ++counts.valves_injected;
+    }
+    if (records) {
+      DeviceRecord& record = records->emplace_back();
+      record.id = std::move(action.id);
+      record.confidence = confidence_of(trace.tag, trace.stage);
+      record.tag = std::move(trace.tag);
+      record.type = std::move(trace.type);
+      record.stage = std::move(trace.stage);
+      record.modulating_script = action.modulating;
+      record.annotations = std::move(a);
+      record.box = action.box;
+    }
   }
   return counts;
 }
@@ -133,9 +155,9 @@ void apply_devices(const DevicePlan& plan) {
     if (action.tag.empty()) continue;
     elem->set(annot::kTag, action.tag);
     elem->set(annot::kRts, action.modulating ? modulating_script(action.tag) : switch_script(action.tag));
-    for (std::string_view attr : {annot::kIni, annot::kRawTag, annot::kRawScpt, annot::kRawAnim, annot::kPopup,
-                                  annot::kDevName, annot::kMax, annot::kMin, annot::kOnclick, annot::kType,
-                                  annot::kRawDomain, annot::kGbpUdef}) {
+    for (std::string_view attr :
+         {annot::kIni, annot::kRawTag, annot::kRawScpt, annot::kRawAnim, annot::kPopup, annot::kDevName,
+          annot::kMax, annot::kMin, annot::kOnclick, annot::kType, annot::kRawDomain, annot::kGbpUdef}) {
       elem->remove(attr);
     }
     if (elem->local_name() == "g") {

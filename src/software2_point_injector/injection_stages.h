@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/element.h"
+#include "software2_point_injector/injection_result.h"
 #include "software2_point_injector/top_level_table.h"
 
 namespace corvane {
@@ -56,11 +57,13 @@ struct CleanupLists {
 // removals) on the tree. Throws CorvaneError naming `source_name` on a bad number.
 CleanupLists clean_up_display(Element* root, const std::string& source_name);
 
-// Value texts become telemetry or alarm texts; returns the number of telemetry texts.
-int format_value_texts(Element* root, const DcsPointInjector& injector);
+// Value texts become telemetry or alarm texts; returns the number of telemetry texts. Each text
+// made a field or an alarm text is appended to `records` when given.
+int format_value_texts(Element* root, const DcsPointInjector& injector,
+                       std::vector<ValueTextRecord>* records = nullptr);
 
-// Bars get their range script; returns the number of bars.
-int format_bars(Element* root, const DcsPointInjector& injector);
+// Bars get their range script; returns the number of bars. Each bar is appended to `records` when given.
+int format_bars(Element* root, const DcsPointInjector& injector, std::vector<BarRecord>* records = nullptr);
 
 // Counters of the device stage.
 struct DeviceCounts {
@@ -75,8 +78,11 @@ struct DeviceCounts {
 struct DeviceAction {
   Element* elem = nullptr;
   bool background = false;  // a background rect: loses its scripts and annotations, is no device
-  // The resolution arguments, as the element carried them.
-  std::string raw_tag, raw_scpt, popup, dev_name, raw_anim, raw_domain, gbp_udef;
+  // The resolution arguments, as the element carried them (default_domain is the drawing's).
+  DeviceAnnotations annotations;
+  // The element's id and box, read with the plan for the run report.
+  std::string id;
+  std::optional<ElementBox> box;
   // The action of the device group whose direct child this is, or -1. A group that gets a tag strips
   // its children's annotations, so such a child is no device of its own then.
   int parent_group = -1;
@@ -93,8 +99,10 @@ struct DevicePlan {
 // Reads the device stage off the drawing without changing it; any thread.
 DevicePlan plan_devices(Element* root);
 
-// Resolves the plan's devices in order through the injector's caches and counts them.
-DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector);
+// Resolves the plan's devices in order through the injector's caches and counts them. Each device
+// resolved is appended to `records` when given (its annotations move there).
+DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
+                             std::vector<DeviceRecord>* records = nullptr);
 
 // Writes tags and colour scripts, styles the devices and clears background rects; any thread.
 void apply_devices(const DevicePlan& plan);
@@ -106,7 +114,8 @@ void style_device_group(Element* group);
 void style_device_element(Element* device);
 
 // The device type after the suffix of the final tag and the element's animation kind have spoken.
-std::string corrected_device_type(std::string_view final_tag, std::string_view type, std::string_view raw_anim);
+std::string corrected_device_type(std::string_view final_tag, std::string_view type,
+                                  std::string_view raw_anim);
 
 // Rewrites every jump call To('…') so that its file name is in pinyin.
 void convert_jump_calls_to_pinyin(Element* root);

@@ -68,6 +68,9 @@ LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) con
   try {
     loaded.document.emplace(safe_parse_svg(path_from_utf8(in_svg_path)));
     Element* root = loaded.document->root;
+    loaded.view_box = root->get("viewBox");
+    loaded.width = root->get("width");
+    loaded.height = root->get("height");
     normalize_ids(root);
     loaded.domain = find_drawing_domain(in_svg_path, root);
     loaded.domain_known = true;
@@ -75,8 +78,8 @@ LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) con
     loaded.deleted_padlocks = static_cast<int>(cleanup.padlocks.size());
     loaded.deleted_button_boxes = static_cast<int>(cleanup.button_boxes.size());
     loaded.deleted_triangles = static_cast<int>(cleanup.adjacent_triangles.size());
-    loaded.telemetry_formatted = format_value_texts(root, *this);
-    loaded.bars_formatted = format_bars(root, *this);
+    loaded.telemetry_formatted = format_value_texts(root, *this, &loaded.value_texts);
+    loaded.bars_formatted = format_bars(root, *this, &loaded.bars);
     loaded.devices = plan_devices(root);
   } catch (...) {
     loaded.failure = std::current_exception();
@@ -123,8 +126,13 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
     result.deleted_triangles = loaded.deleted_triangles;
     result.telemetry_formatted = loaded.telemetry_formatted;
     result.bars_formatted = loaded.bars_formatted;
+    result.value_texts = std::move(loaded.value_texts);
+    result.bars = std::move(loaded.bars);
+    result.view_box = std::move(loaded.view_box);
+    result.width = std::move(loaded.width);
+    result.height = std::move(loaded.height);
     drawing.devices = std::move(loaded.devices);
-    const DeviceCounts devices = resolve_devices(drawing.devices, *this);
+    const DeviceCounts devices = resolve_devices(drawing.devices, *this, &result.devices);
     result.valves_injected = devices.valves_injected;
     result.mod_3state = devices.mod_3state;
     result.sw_2state = devices.sw_2state;
@@ -149,9 +157,9 @@ void DcsPointInjector::write_drawing(TransformedDrawing& drawing) {
   }
 }
 
-InjectionResult DcsPointInjector::commit_drawing(const TransformedDrawing& drawing) {
+InjectionResult DcsPointInjector::commit_drawing(TransformedDrawing& drawing) {
   written_outputs_[drawing.output_key] = drawing.in_svg_path;
-  return drawing.result;
+  return std::move(drawing.result);
 }
 
 InjectionResult DcsPointInjector::process_svg(const std::string& in_svg_path, const std::string& out_svg_path,

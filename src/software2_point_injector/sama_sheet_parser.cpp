@@ -103,7 +103,15 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
   if (sama_parsed_sheets.count(parsed_key) != 0) return;
   sama_parsed_sheets.insert(std::move(parsed_key));
 
-  for (const std::string& path : sheet_files(sama_gbp_map, drop, sheet, target_dom)) {
+  const std::vector<std::string> files = sheet_files(sama_gbp_map, drop, sheet, target_dom);
+  if (files.empty()) {
+    const std::pair<int, int> missing(drop, sheet);
+    if (std::find(sama_missing_sheets.begin(), sama_missing_sheets.end(), missing) ==
+        sama_missing_sheets.end()) {
+      sama_missing_sheets.push_back(missing);
+    }
+  }
+  for (const std::string& path : files) {
     const std::string file_dom = sama_file_domain(file_name_of(path));
     const bool from_target = !target_dom.empty() && target_dom == file_dom;
     std::string text;

@@ -24,19 +24,17 @@ std::string cache_key(std::initializer_list<std::string_view> values) {
   return key;
 }
 
-std::string valid_text(const std::string& text) {
-  return valid_utf8(text) ? text : drop_invalid_utf8(text);
-}
+std::string valid_text(const std::string& text) { return valid_utf8(text) ? text : drop_invalid_utf8(text); }
 
 // A raw tag whose last part ends with a state suffix already names the state point.
 bool names_state_point(std::string_view raw_tag) {
   const size_t dot = raw_tag.rfind('.');
   const std::string last = trim_unicode(dot == std::string_view::npos ? raw_tag : raw_tag.substr(dot + 1));
-  return ends_with_any(last, {"ZO",   "ZO1",  "AA",   "AA1",  "VO",   "VO1",  "ZS",   "ZS1",  "RN",   "RN1",
-                              "ZZ",   "ZZ1",  "MY",   "MY1",  "XB01", "XB02", "XB03", "XB04", "XB05", "XB06",
-                              "XB07", "XB08", "XB09", "XB10", "XG11", "XA01", "XA11", "GDF",  "GDQF", "DK",
-                              "XK",   "ZC",   "AB",   "VC",   "GK1",  "GK2",  "GK",   "GX1",  "GX2",  "GX20",
-                              "GX21", "GX14", "GX15", "GX16", "GS01", "ZD",   "ZT",   "ZL"});
+  return ends_with_any(
+      last, {"ZO",   "ZO1",  "AA",   "AA1",  "VO",   "VO1",  "ZS",   "ZS1",  "RN",   "RN1",  "ZZ",   "ZZ1",
+             "MY",   "MY1",  "XB01", "XB02", "XB03", "XB04", "XB05", "XB06", "XB07", "XB08", "XB09", "XB10",
+             "XG11", "XA01", "XA11", "GDF",  "GDQF", "DK",   "XK",   "ZC",   "AB",   "VC",   "GK1",  "GK2",
+             "GK",   "GX1",  "GX2",  "GX20", "GX21", "GX14", "GX15", "GX16", "GS01", "ZD",   "ZT",   "ZL"});
 }
 
 int digits_int(std::string_view digits) { return std::stoi(digit_value_text(digits)); }
@@ -58,8 +56,8 @@ std::pair<std::string, std::string> DcsPointInjector::resolve_sama(
     const std::string& raw_tag, const std::string& raw_scpt, const std::string& popup,
     const std::string& dev_name, const std::string& raw_anim, const std::string& raw_domain,
     const std::string& gbp_udef, const std::string& default_domain) {
-  ResolutionTrace trace = resolve_sama_traced(raw_tag, raw_scpt, popup, dev_name, raw_anim, raw_domain,
-                                              gbp_udef, default_domain);
+  ResolutionTrace trace =
+      resolve_sama_traced(raw_tag, raw_scpt, popup, dev_name, raw_anim, raw_domain, gbp_udef, default_domain);
   return {std::move(trace.tag), std::move(trace.type)};
 }
 
@@ -69,9 +67,8 @@ ResolutionTrace DcsPointInjector::resolve_sama_traced(
     const std::string& gbp_udef_in, const std::string& default_domain_in) {
   const std::string key = cache_key({raw_tag_in, raw_scpt_in, popup_in, dev_name_in, raw_anim_in,
                                      raw_domain_in, gbp_udef_in, default_domain_in, custom_prefix});
-  if (auto hit = sama_cache.find(key); hit != sama_cache.end()) {
-    return {hit->second.tag, hit->second.type, "cache"};
-  }
+  // A repeat gets the first answer with the stage that found it, so every device can be judged.
+  if (auto hit = sama_cache.find(key); hit != sama_cache.end()) return hit->second;
   auto remember = [&](ResolutionTrace trace) {
     sama_cache.emplace(key, trace);
     return trace;
@@ -161,8 +158,8 @@ ResolutionTrace DcsPointInjector::resolve_sama_traced(
     bare = ctx.kks_code;
     stage = "KKS code";
   }
-  return remember({bare.empty() ? std::string() : format_full_tag(bare), with_anim_override(type, ctx.raw_anim),
-                   stage});
+  return remember(
+      {bare.empty() ? std::string() : format_full_tag(bare), with_anim_override(type, ctx.raw_anim), stage});
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 // Tagged texts become telemetry fields (a number placeholder) or alarm texts (a colour script).
 #include "common/annotations.h"
+#include "common/element_geometry.h"
 #include "common/regex.h"
 #include "common/text.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -53,7 +54,8 @@ void make_telemetry_text(Element& elem) {
 
 }  // namespace
 
-int format_value_texts(Element* root, const DcsPointInjector& injector) {
+int format_value_texts(Element* root, const DcsPointInjector& injector,
+                       std::vector<ValueTextRecord>* records) {
   int telemetry = 0;
   for (Element* elem : document_order(root)) {
     if (elem->local_name() != "text") continue;
@@ -77,6 +79,7 @@ int format_value_texts(Element* root, const DcsPointInjector& injector) {
       make_telemetry_text(*elem);
       ++telemetry;
     }
+    if (records) records->push_back({elem->get("id"), tag, alarm, read_element_box(*elem)});
   }
   return telemetry;
 }

@@ -1,7 +1,7 @@
 // The step-2 pass as a whole: result record, id normalisation, domain number, failures and output names.
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "common/error.h"
 #include "common/files.h"
@@ -28,15 +28,16 @@ TEST_F(ProcessSvgTest, WritesTheDrawingAndReturnsItsNameAndPath) {
             "<ns0:svg xmlns:ns0=\"http://www.w3.org/2000/svg\">"
             "<ns0:rect id=\"r\" x=\"1\" y=\"2\" width=\"3\" height=\"4\" /></ns0:svg>");
   EXPECT_EQ(read_file_bytes(path_from_utf8(in)), text);  // the input is never changed
-  EXPECT_EQ(result.valves_injected + result.telemetry_formatted + result.bars_formatted + result.deleted_padlocks +
-                result.deleted_button_boxes + result.deleted_triangles,
+  EXPECT_EQ(result.valves_injected + result.telemetry_formatted + result.bars_formatted +
+                result.deleted_padlocks + result.deleted_button_boxes + result.deleted_triangles,
             0);
 }
 
 TEST_F(ProcessSvgTest, NormalisesIdsBelowSvgDefsAndMetadataButNotOnThem) {
-  const Document doc = inject(svg(R"(<defs id="1.d"><path id="3"/></defs><metadata id="9.m"><g id="4.4"/></metadata>)"
-                                  R"(<g id="1.2"><text id="t.1"/></g><rect id="_a.b"/><rect id=""/>)",
-                                  R"(id="0.root")"));
+  const Document doc =
+      inject(svg(R"(<defs id="1.d"><path id="3"/></defs><metadata id="9.m"><g id="4.4"/></metadata>)"
+                 R"(<g id="1.2"><text id="t.1"/></g><rect id="_a.b"/><rect id=""/>)",
+                 R"(id="0.root")"));
   EXPECT_EQ(doc.root->get("id"), "0.root");
   EXPECT_NE(by_id(doc, "1.d"), nullptr);
   EXPECT_NE(by_id(doc, "9.m"), nullptr);
@@ -58,7 +59,7 @@ TEST_F(ProcessSvgTest, LaterStagesSeeTheNormalisedIds) {
 }
 
 struct DomainCase {
-  const char* name;       // input file name
+  const char* name;  // input file name
   const char* root_attrs;
   const char* body;
   const char* domain;
@@ -73,7 +74,8 @@ TEST_F(ProcessSvgTest, DomainNumberComesFromPathThenDocnameThenAnnotations) {
       {"domain12345.svg", "", "", "12345"},
       {"plain.svg", docname12.c_str(), R"(<g raw_tag="COM21:X1"/>)", "012"},
       // The first element whose annotations name a domain decides; popup and raw_anim never do.
-      {"plain.svg", "", R"(<g popup="COM9"/><g raw_anim="UNIT8"/><g tag="x"/><g dev_name="a UNIT3"/><g raw_domain="COM4"/>)",
+      {"plain.svg", "",
+       R"(<g popup="COM9"/><g raw_anim="UNIT8"/><g tag="x"/><g dev_name="a UNIT3"/><g raw_domain="COM4"/>)",
        "003"},
       {"plain.svg", "", R"(<text tag="DCS04.X"/>)", "004"},
       {"plain.svg", "", R"(<g popup="COM9"/>)", ""},
@@ -112,7 +114,8 @@ TEST_F(ProcessSvgTest, RefusesToOverwriteItsOwnInput) {
   const std::string in = write_input("self.svg", text);
   EXPECT_THROW(injector_.process_svg(in, in), CorvaneError);
   // A spelling with "." and ".." is the same file.
-  EXPECT_THROW(injector_.process_svg(in, path_to_utf8(dir_ / "in" / ".." / "in" / "." / "self.svg")), CorvaneError);
+  EXPECT_THROW(injector_.process_svg(in, path_to_utf8(dir_ / "in" / ".." / "in" / "." / "self.svg")),
+               CorvaneError);
   EXPECT_EQ(read_file_bytes(path_from_utf8(in)), text);
 }
 
@@ -148,6 +151,53 @@ TEST_F(ProcessSvgTest, AFailedDrawingDoesNotClaimItsOutputName) {
   const std::string good = write_input("疏水 系统.svg", svg(""));
   EXPECT_THROW(injector_.process_svg(broken, out_path("疏水系统.svg"), true), CorvaneError);
   EXPECT_NO_THROW(injector_.process_svg(good, out_path("疏水 系统.svg"), true));
+}
+
+TEST_F(ProcessSvgTest, RecordsEveryDeviceTextAndBarWithItsTagStageClassAndBox) {
+  InjectionResult result;
+  inject(
+      svg(R"(<g id="valve" x="10" y="20" width="30" height="40" raw_tag="DCS04.10HFB10AA101ZO"/>)"
+          R"(<g id="again" x="50" y="20" width="30" height="40" raw_tag="DCS04.10HFB10AA101ZO"/>)"
+          R"(<rect id="spare" x="1" y="2" width="3" height="4" dev_name="备用泵" popup="ACK马达"/>)"
+          R"(<rect id="loose" raw_tag="X123"/>)"
+          R"(<text id="flow" x="5" y="6" tag="10ABC01CF101">0.00</text>)"
+          R"(<text id="trip" x="5" y="9" tag="10ABC01XB01">跳闸</text>)"
+          R"(<rect id="level" x="7" y="8" width="9" height="10" type="bar" raw_tag="10ABC01CL101" max="50" min="-50"/>)",
+          R"(viewBox="0 0 200 100" width="200")"),
+      &result);
+
+  ASSERT_EQ(result.devices.size(), 4u);
+  const DeviceRecord& valve = result.devices[0];
+  EXPECT_EQ(valve.id, "valve");
+  EXPECT_EQ(valve.tag, "DCS05.10HFB10AA101ZO");
+  EXPECT_EQ(valve.stage, "fast path");
+  EXPECT_EQ(valve.confidence, ResolutionConfidence::kConfirmed);
+  ASSERT_TRUE(valve.box.has_value());
+  EXPECT_EQ(valve.box->x, 10);
+  EXPECT_EQ(valve.box->h, 40);
+  EXPECT_EQ(valve.annotations.raw_tag, "DCS04.10HFB10AA101ZO");
+  // The second device with the same annotations is answered from the cache, with the first stage.
+  EXPECT_EQ(result.devices[1].stage, "fast path");
+  const DeviceRecord& spare = result.devices[2];
+  EXPECT_EQ(spare.tag, "");
+  EXPECT_EQ(spare.stage, "nothing");
+  EXPECT_EQ(spare.confidence, ResolutionConfidence::kMissing);
+  EXPECT_EQ(spare.annotations.popup, "ACK马达");
+  EXPECT_EQ(result.devices[3].confidence, ResolutionConfidence::kGuessed);
+  EXPECT_FALSE(result.devices[3].box.has_value());  // no x and y: no geometry
+
+  ASSERT_EQ(result.value_texts.size(), 2u);
+  EXPECT_EQ(result.value_texts[0].id, "flow");
+  EXPECT_EQ(result.value_texts[0].tag, "DCS05.10ABC01CF101");
+  EXPECT_FALSE(result.value_texts[0].alarm);
+  EXPECT_TRUE(result.value_texts[1].alarm);
+  ASSERT_EQ(result.bars.size(), 1u);
+  EXPECT_EQ(result.bars[0].tag, "DCS05.10ABC01CL101");
+  EXPECT_EQ(result.bars[0].min, "-50");
+  EXPECT_EQ(result.bars[0].max, "50");
+  EXPECT_EQ(result.view_box, "0 0 200 100");
+  EXPECT_EQ(result.width, "200");
+  EXPECT_EQ(result.height, "");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Tests of tag resolution: classification and KKS code, fast path, sheet references, pin-map keys, fallbacks, cache.
+// Tests of tag resolution: classification and KKS code, fast path, sheet references, pin-map keys, fallbacks,
+// cache.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,8 +19,8 @@ using testing::resolve;
 using testing::ResolveArgs;
 
 ResolutionContext context_of(const ResolveArgs& a) {
-  return make_resolution_context(a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain, a.gbp_udef,
-                                 a.default_domain);
+  return make_resolution_context(a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain,
+                                 a.gbp_udef, a.default_domain);
 }
 
 std::shared_ptr<SamaPinEntry> entry_for(const std::string& pin) {
@@ -79,7 +80,9 @@ TEST(ResolveSama, WithoutLibraryHelpEndsOnFastPathRawTagKksCodeOrNothing) {
   };
   const std::vector<Case> cases = {
       {{.raw_tag = "DCS04.10HFB10AA101ZO"}, "DCS05.10HFB10AA101ZO", "switch", "fast path"},
-      {{.raw_tag = "DCS04.10HFB10AA101ZO", .raw_anim = "modulating"}, "DCS05.10HFB10AA101ZO", "modulating",
+      {{.raw_tag = "DCS04.10HFB10AA101ZO", .raw_anim = "modulating"},
+       "DCS05.10HFB10AA101ZO",
+       "modulating",
        "fast path"},
       {{.raw_tag = "UNIT1.G1P0101 ZS1 "}, "DCS05.G1P0101 ZS1", "switch", "fast path"},
       {{.raw_tag = "4DCS.10LAB20AA101"}, "DCS05.10LAB20AA101", "switch", "raw tag"},
@@ -177,8 +180,9 @@ TEST(ResolveSama, SheetReferencesParseTheirSheetsForTheTargetDomain) {
 
 TEST(ResolveSama, LibrarySheetAnswersThroughTheMotorBlocksOutput) {
   testing::TempLibrary lib;
-  lib.write("SAMA0210010101.gbp", testing::block("MotorCtrl", testing::pin("AlgStOut", "G1P0101O1") +
-                                                                  testing::pin("Running", "UNIT1:10HFB10AP101ZS")));
+  lib.write("SAMA0210010101.gbp",
+            testing::block("MotorCtrl", testing::pin("AlgStOut", "G1P0101O1") +
+                                            testing::pin("Running", "UNIT1:10HFB10AP101ZS")));
   DcsPointInjector injector(lib.root(), "DCS05.");
   const ResolutionTrace trace = resolve(injector, {.raw_tag = "G1P0101O1", .raw_domain = "COM21"});
   EXPECT_EQ(trace.tag, "DCS05.10HFB10AP101ZS");
@@ -199,12 +203,46 @@ TEST(ResolveSama, CacheKeepsEveryAnswerPerExactCombination) {
   injector.sama_pin_map["X123"] = entry_for("LATER");
   const ResolutionTrace again = resolve(injector, {.raw_tag = "X123"});
   EXPECT_EQ(again.tag, "DCS05.X123");
-  EXPECT_EQ(again.stage, "cache");
+  EXPECT_EQ(again.stage, "raw tag");  // the stage that found the cached answer
 
   // Values that only differ in where one argument ends and the next begins are different devices.
   resolve(injector, {.raw_tag = "XY1", .raw_scpt = "C"});
   EXPECT_EQ(resolve(injector, {.raw_tag = "XY", .raw_scpt = "1C"}).stage, "raw tag");
   EXPECT_EQ(injector.sama_cache.size(), 4u);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ResolutionConfidence, EachStageHasItsClassAndAnEmptyTagIsMissing) {
+  struct Case {
+    const char* tag;
+    const char* stage;
+    ResolutionConfidence expected;
+  };
+  const Case cases[] = {
+      {"DCS05.A", "fast path", ResolutionConfidence::kConfirmed},
+      {"DCS05.A", "pin map (key 021_G12P1234O1)", ResolutionConfidence::kConfirmed},
+      {"DCS05.A", "library scan (file /lib/a.goc, tier 2)", ResolutionConfidence::kInferred},
+      {"DCS05.A", "script fallback ($W=)", ResolutionConfidence::kInferred},
+      {"DCS05.A", "raw tag", ResolutionConfidence::kGuessed},
+      {"DCS05.A", "KKS code", ResolutionConfidence::kGuessed},
+      {"", "nothing", ResolutionConfidence::kMissing},
+      // A name found but refused under the unit prefix leaves the device without a tag.
+      {"", "raw tag", ResolutionConfidence::kMissing},
+      {"DCS05.A", "pin mapping", ResolutionConfidence::kMissing},  // no stage of that name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    EXPECT_EQ(confidence_of(c.tag, c.stage), c.expected);
+  }
+  EXPECT_EQ(confidence_name(ResolutionConfidence::kConfirmed), "confirmed");
+  EXPECT_EQ(confidence_name(ResolutionConfidence::kInferred), "inferred");
+  EXPECT_EQ(confidence_name(ResolutionConfidence::kGuessed), "guessed");
+  EXPECT_EQ(confidence_name(ResolutionConfidence::kMissing), "missing");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "common/files.h"
 #include "common/error.h"
+#include "common/files.h"
 #include "dcs_corvane/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
 
@@ -24,7 +24,9 @@ std::vector<std::function<QObject*()>>& registry() {
 
 WindowFixture::WindowFixture() = default;
 
-std::filesystem::path WindowFixture::settings_dir() const { return path_from_utf8(settings_.path().toStdString()); }
+std::filesystem::path WindowFixture::settings_dir() const {
+  return path_from_utf8(settings_.path().toStdString());
+}
 
 std::filesystem::path WindowFixture::base_dir() const { return path_from_utf8(base_.path().toStdString()); }
 
@@ -48,6 +50,7 @@ std::unique_ptr<DcsCorvane> WindowFixture::open() {
     if (folder_opener) folder_opener(path);
     opened_folders.push_back(path);
   };
+  hooks.open_page = [this](const QString& path) { opened_pages.push_back(path); };
   return window;
 }
 

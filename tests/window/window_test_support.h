@@ -40,6 +40,7 @@ class WindowFixture {
   int questions_asked = 0;
   bool question_answer = true;
   std::vector<QString> opened_folders;
+  std::vector<QString> opened_pages;                  // run reports handed to the system browser
   std::function<void(const QString&)> folder_opener;  // replaces the recording opener when set
 
  private:
@@ -71,5 +72,6 @@ int register_test_object(std::function<QObject*()> make);
 
 }  // namespace corvane::window::testing
 
-#define CORVANE_REGISTER_QTEST(Class) \
-  static const int Class##_registered = ::corvane::window::testing::register_test_object([] { return new Class; })
+#define CORVANE_REGISTER_QTEST(Class)   \
+  static const int Class##_registered = \
+      ::corvane::window::testing::register_test_object([] { return new Class; })

@@ -99,6 +99,41 @@ TEST_F(CliTest, RunLogIsPrintedPlainWithTimeStampsFollowedByTheClosingBox) {
       << run.out;
 }
 
+TEST_F(CliTest, BatchCommandsWriteTheirReportAndPrintItsPathLast) {
+  const ToolRun run = run_tool(
+      {"step1", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o")},
+      err());
+  EXPECT_EQ(run.status, 1);
+  const std::string page = dir.sub("o-report/index.html");
+  EXPECT_TRUE(run.out.ends_with("\n运行报告: " + page + "\n")) << run.out;
+  EXPECT_LT(run.out.find("【步骤 1 完成】"), run.out.find("运行报告: "));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "o-report" / "report.json"));
+
+  const ToolRun none = run_tool({"step1", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"),
+                                 "--out-dir", dir.sub("p"), "--no-report"},
+                                err());
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out.find("运行报告"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "p-report"));
+
+  const ToolRun both = run_tool({"pipeline", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"),
+                                 "--mid-dir", dir.sub("m"), "--sama-dir", dir.sub("none"), "--out-dir",
+                                 dir.sub("f"), "--no-pinyin", "--report-dir", dir.sub("reports")},
+                                err());
+  EXPECT_EQ(both.status, 0);
+  EXPECT_TRUE(both.out.ends_with("运行报告: " + dir.sub("reports/step1-report/index.html") +
+                                 "\n运行报告: " + dir.sub("reports/step2-report/index.html") + "\n"))
+      << both.out;
+
+  // A report that cannot be written is said on stderr and turns success into status 1.
+  write_text(dir.path() / "taken" / "notes.txt", "not a report");
+  const ToolRun refused = run_tool({"step1", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"),
+                                    "--out-dir", dir.sub("q"), "--report-dir", dir.sub("taken")},
+                                   err());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(test::read_text(err()).find("该文件夹已存在且不是运行报告"), std::string::npos);
+}
+
 TEST_F(CliTest, TranslatePrintsTheResultAsJsonOrFailsWithTheMessage) {
   const ToolRun ok =
       run_tool({"translate", "--svg", dir.sub("good/a.svg"), "--out", dir.sub("t.svg")}, err());

@@ -86,13 +86,13 @@ TEST(ParallelStep1, WritesTheSameBytesAndTheSameLogInTheSameOrderAsASequentialRu
   const RunRecord sequential = run_demo_step1(1);
   const RunRecord parallel = run_demo_step1(4);
 
-  ASSERT_EQ(sequential.summary.total, 13);
-  EXPECT_EQ(sequential.summary.success, 12);
+  ASSERT_EQ(sequential.summary.total, 14);
+  EXPECT_EQ(sequential.summary.success, 13);
   EXPECT_EQ(parallel.summary.success, sequential.summary.success);
   EXPECT_EQ(parallel.lines, sequential.lines);
   // Progress values and log entries interleave exactly as in the sequential run.
   EXPECT_EQ(parallel.events, sequential.events);
-  ASSERT_EQ(sequential.outputs.size(), 12u);
+  ASSERT_EQ(sequential.outputs.size(), 13u);
   ASSERT_EQ(parallel.outputs.size(), sequential.outputs.size());
   for (const auto& [name, bytes] : sequential.outputs) {
     ASSERT_TRUE(parallel.outputs.contains(name)) << name;

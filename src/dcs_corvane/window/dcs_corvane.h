@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
+#include "dcs_corvane/run_report.h"
 #include "dcs_corvane/run_view.h"
 #include "dcs_corvane/settings.h"
 #include "dcs_corvane/window/window_hooks.h"
@@ -53,12 +53,20 @@ class DcsCorvane : public QMainWindow {
   // Writes the nine current values to the settings file; failures are ignored.
   void _save_config() const;
 
-  // Shows the view of `tab_id` ("step1", anything else is step 2); step 2 first takes the step-1 output folder.
+  // Shows the view of `tab_id` ("step1", anything else is step 2); step 2 first takes the step-1 output
+  // folder.
   void _switch_tab(std::string_view tab_id);
   // Lets the user pick a directory for the text setting `key`; a choice is saved at once.
   void _choose_dir(std::string_view key);
   // Opens `path` in the system file browser, or tells why it cannot.
   void _open_folder(const QString& path);
+  // Opens the step's last run report in the system browser, or tells why it cannot.
+  void _open_report(Step step);
+  // The page of the step's last run report, empty while none was written.
+  QString last_report(Step step) const;
+  // Takes what a completed run recorded (on the UI thread): the KPI figures, and the report page
+  // written for it (empty when none was) or the failure to write it.
+  void show_run_record(Step step, const RunTotals& totals, const QString& report_page, const QString& error);
 
   // Saves the settings, clears the step-1 log and runs step 1 on a worker.
   void _start_sw1_batch();
@@ -111,6 +119,8 @@ class DcsCorvane : public QMainWindow {
   void make_row(QGridLayout* grid, int row, const QString& label, std::string_view key, bool browse,
                 const char* colour, const char* hover);
   QWidget* build_button_row(Step step);
+  // Sets the text of the KPI card at `index` (0 to 3).
+  void set_kpi_value(int index, const QString& text);
   void build_log_block(Step step, QVBoxLayout* view_layout);
   void apply_tab_styles(bool step1_active);
 
@@ -140,6 +150,9 @@ class DcsCorvane : public QMainWindow {
   RunConsole* sw2_log_ = nullptr;
   QProgressBar* sw1_pbar_ = nullptr;
   QProgressBar* sw2_pbar_ = nullptr;
+  std::array<QLabel*, 4> kpi_values_{};
+  std::array<QPushButton*, 2> report_buttons_{};  // by step
+  std::array<QString, 2> last_reports_;           // index.html of each step's last report
 
   std::unique_ptr<QtRunView> run_view_;
   std::thread worker_;

@@ -5,6 +5,9 @@
 #include <QProgressBar>
 #include <QThread>
 
+#include "common/files.h"
+#include "dcs_corvane/report_writer.h"
+#include "dcs_corvane/run_report.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/run_console.h"
 
@@ -49,6 +52,21 @@ void QtRunView::show_info(const std::string& title, const std::string& text) {
 
 void QtRunView::switch_tab(Step step) {
   post([this, step] { window_._switch_tab(step == Step::kStep1 ? "step1" : "step2"); });
+}
+
+void QtRunView::run_recorded(const RunReport& report) {
+  QString page;
+  QString error;
+  try {
+    const std::filesystem::path dir =
+        write_run_report(report, default_report_dir(path_from_utf8(report.output_dir)));
+    page = QString::fromStdString(path_to_utf8(dir / "index.html"));
+  } catch (const std::exception& failure) {
+    error = QString::fromStdString(failure.what());
+  }
+  post([this, step = report.step, totals = report.totals(), page, error] {
+    window_.show_run_record(step, totals, page, error);
+  });
 }
 
 Settings QtRunView::current_settings() {

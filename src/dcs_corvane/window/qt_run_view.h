@@ -30,6 +30,9 @@ class QtRunView : public RunView {
   void show_info(const std::string& title, const std::string& text) override;
   void switch_tab(Step step) override;
   Settings current_settings() override;
+  // Writes the run report beside the output folder (on the worker), then hands the figures and
+  // the report's page to the window.
+  void run_recorded(const RunReport& report) override;
 
   // From now on nothing reaches the window, and the next settings read ends the run.
   void cancel() { cancelled_ = true; }

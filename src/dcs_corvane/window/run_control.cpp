@@ -1,7 +1,11 @@
 // Starting the runs on a worker thread, refusing a second start, and stopping cleanly on close.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
 
+#include "common/files.h"
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/qt_run_view.h"
@@ -19,7 +23,9 @@ void DcsCorvane::_init_terminal_tags(RunConsole* console) { console->init_styles
 
 RunConsole* DcsCorvane::run_log(Step step) const { return step == Step::kStep1 ? sw1_log_ : sw2_log_; }
 
-QProgressBar* DcsCorvane::progress_bar(Step step) const { return step == Step::kStep1 ? sw1_pbar_ : sw2_pbar_; }
+QProgressBar* DcsCorvane::progress_bar(Step step) const {
+  return step == Step::kStep1 ? sw1_pbar_ : sw2_pbar_;
+}
 
 bool DcsCorvane::refuse_if_running() {
   if (!running_) return false;
@@ -58,6 +64,7 @@ void DcsCorvane::start_worker(std::function<void(RunView&)> body) {
   // A finished worker may not have been joined yet.
   if (worker_.joinable()) worker_.join();
   running_ = true;
+  set_kpi_value(3, "运行中");
   worker_ = std::thread([this, body = std::move(body)] {
     try {
       body(*run_view_);
@@ -65,7 +72,46 @@ void DcsCorvane::start_worker(std::function<void(RunView&)> body) {
       // A failure outside the per-file step ends the run where it happened; the window goes on.
     }
     running_ = false;
+    // Queued behind everything the run posted; dropped by Qt if the window is gone by then.
+    QMetaObject::invokeMethod(
+        this, [this] { set_kpi_value(3, "就绪在线"); }, Qt::QueuedConnection);
   });
+}
+
+void DcsCorvane::set_kpi_value(int index, const QString& text) {
+  kpi_values_[static_cast<size_t>(index)]->setText(text);
+}
+
+QString DcsCorvane::last_report(Step step) const { return last_reports_[step == Step::kStep1 ? 0 : 1]; }
+
+void DcsCorvane::show_run_record(Step step, const RunTotals& totals, const QString& report_page,
+                                 const QString& error) {
+  if (step == Step::kStep1) {
+    set_kpi_value(0, QString::fromStdString(bind_rate_text(totals)));
+  } else {
+    set_kpi_value(1, QString::fromStdString(thousands_text(totals.tagged) + " 个"));
+    set_kpi_value(2, QString::fromStdString(thousands_text(totals.telemetry) + " 点"));
+  }
+  const size_t slot = step == Step::kStep1 ? 0 : 1;
+  if (!report_page.isEmpty()) {
+    last_reports_[slot] = report_page;
+    report_buttons_[slot]->setEnabled(true);
+  }
+  if (!error.isEmpty()) show_box(BoxKind::kWarning, "运行报告", "运行报告写入失败：\n" + error);
+}
+
+void DcsCorvane::_open_report(Step step) {
+  const QString page = last_report(step);
+  if (page.isEmpty() || !path_exists(path_from_utf8(page.toStdString()))) {
+    show_box(BoxKind::kWarning, "提示", "运行报告尚不存在或已被删除：\n" + page);
+    return;
+  }
+  try {
+    hooks_.open_page(page);
+  } catch (const std::exception& failure) {
+    show_box(BoxKind::kError, "打开失败",
+             QString("无法打开运行报告：%1").arg(QString::fromStdString(failure.what())));
+  }
 }
 
 void DcsCorvane::wait_for_run() {

@@ -91,7 +91,8 @@ QWidget* DcsCorvane::_build_step1_view() {
   QGridLayout* grid = nullptr;
   QGroupBox* group = settings_group(" 步骤 1：工程目录设置 ", COLOR_PRIMARY, grid);
   make_row(grid, 0, "DCS 原图 SVG 目录:", "sw1_svg_dir", true, COLOR_PRIMARY, COLOR_PRIMARY_HOVER);
-  make_row(grid, 1, "DCS 原生工程目录 (.gbp / .gbw):", "sw1_gbp_dir", true, COLOR_PRIMARY, COLOR_PRIMARY_HOVER);
+  make_row(grid, 1, "DCS 原生工程目录 (.gbp / .gbw):", "sw1_gbp_dir", true, COLOR_PRIMARY,
+           COLOR_PRIMARY_HOVER);
   make_row(grid, 2, "步骤 1 输出目录 (中间 SVG):", "sw1_out_dir", true, COLOR_PRIMARY, COLOR_PRIMARY_HOVER);
   make_row(grid, 3, "画面跳转路径前缀 (可选，如 1DCS/ 或留空):", "sw1_jump_prefix", false, COLOR_PRIMARY,
            COLOR_PRIMARY_HOVER);
@@ -127,7 +128,8 @@ QWidget* DcsCorvane::_build_step2_view() {
   pinyin_box_ = new QCheckBox("最终成图与跳转函数启用全拼英文 (风格B: 如 1004_Amomeiji.svg)");
   pinyin_box_->setObjectName("sw2_use_pinyin");
   pinyin_box_->setFont(ui_font(9, true));
-  pinyin_box_->setStyleSheet(QString("QCheckBox { color: %1; background: %2; }").arg(COLOR_SUCCESS, COLOR_CARD_BG));
+  pinyin_box_->setStyleSheet(
+      QString("QCheckBox { color: %1; background: %2; }").arg(COLOR_SUCCESS, COLOR_CARD_BG));
   pinyin_box_->setChecked(initial_.sw2_use_pinyin);
   grid->addWidget(pinyin_box_, 4, 1, Qt::AlignLeft);
 
@@ -155,6 +157,14 @@ QWidget* DcsCorvane::build_button_row(Step step) {
   QPushButton* go = flat_button(first ? "进入步骤 2 >>" : "<< 返回步骤 1", ui_font(8), COLOR_TEXT_MAIN,
                                 COLOR_GOTO_BUTTON, COLOR_GOTO_PRESSED, 14, 5);
   go->setObjectName(QString("btn_goto_%1").arg(first ? "step2" : "step1"));
+  // Styled as the open-folder button beside it; enabled once this step has written a report.
+  QPushButton* report =
+      flat_button("查看报告", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 12, 5);
+  report->setObjectName(QString("btn_report_%1").arg(look.name));
+  report->setEnabled(false);
+  report->setToolTip("在系统浏览器中打开本步骤最近一次运行的报告");
+  report_buttons_[first ? 0 : 1] = report;
+  connect(report, &QPushButton::clicked, this, guarded([this, step] { _open_report(step); }));
 
   if (first) {
     connect(start, &QPushButton::clicked, this, guarded([this] { _start_sw1_batch(); }));
@@ -169,6 +179,7 @@ QWidget* DcsCorvane::build_button_row(Step step) {
   }
   row->addWidget(start);
   row->addWidget(open);
+  row->addWidget(report);
   row->addStretch();
   row->addWidget(go);
   return row_widget;
@@ -192,8 +203,8 @@ void DcsCorvane::build_log_block(Step step, QVBoxLayout* view_layout) {
   auto* header = new QWidget;
   auto* header_row = new QHBoxLayout(header);
   header_row->setContentsMargins(0, 2, 0, 2);
-  header_row->addWidget(
-      styled_label(first ? "步骤 1 运行日志" : "步骤 2 运行日志", ui_font(8, true), COLOR_TEXT_MAIN, COLOR_BG_MAIN));
+  header_row->addWidget(styled_label(first ? "步骤 1 运行日志" : "步骤 2 运行日志", ui_font(8, true),
+                                     COLOR_TEXT_MAIN, COLOR_BG_MAIN));
   header_row->addStretch();
   QPushButton* clear =
       flat_button("清空日志", ui_font(8), COLOR_TEXT_MUTED, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 6, 1);

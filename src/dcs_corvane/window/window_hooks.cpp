@@ -17,9 +17,15 @@ WindowHooks default_window_hooks() {
   };
   hooks.message_box = [](QWidget* parent, BoxKind kind, const QString& title, const QString& text) {
     switch (kind) {
-      case BoxKind::kInformation: QMessageBox::information(parent, title, text); break;
-      case BoxKind::kWarning: QMessageBox::warning(parent, title, text); break;
-      case BoxKind::kError: QMessageBox::critical(parent, title, text); break;
+      case BoxKind::kInformation:
+        QMessageBox::information(parent, title, text);
+        break;
+      case BoxKind::kWarning:
+        QMessageBox::warning(parent, title, text);
+        break;
+      case BoxKind::kError:
+        QMessageBox::critical(parent, title, text);
+        break;
     }
   };
   hooks.ask_question = [](QWidget* parent, const QString& title, const QString& text) {
@@ -30,6 +36,11 @@ WindowHooks default_window_hooks() {
     // openUrl reports only success or failure; the path is the most useful detail to show.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
       throw CorvaneError("系统文件浏览器未能打开 " + path.toStdString());
+    }
+  };
+  hooks.open_page = [](const QString& path) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+      throw CorvaneError("系统浏览器未能打开 " + path.toStdString());
     }
   };
   return hooks;

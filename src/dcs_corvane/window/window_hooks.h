@@ -21,6 +21,8 @@ struct WindowHooks {
   std::function<bool(QWidget* parent, const QString& title, const QString& text)> ask_question;
   // Opens a folder in the system file browser; throws std::exception with the cause on failure.
   std::function<void(const QString& path)> open_folder;
+  // Opens a local page (the run report) in the system browser; throws std::exception on failure.
+  std::function<void(const QString& path)> open_page;
 };
 
 // The hooks backed by QFileDialog, QMessageBox and QDesktopServices.

@@ -17,8 +17,8 @@ namespace {
 QFrame* bordered_card(const char* name) {
   auto* frame = new QFrame;
   frame->setObjectName(name);
-  frame->setStyleSheet(
-      QString("QFrame#%1 { background: %2; border: 1px solid %3; }").arg(name, COLOR_CARD_BG, COLOR_CARD_BORDER));
+  frame->setStyleSheet(QString("QFrame#%1 { background: %2; border: 1px solid %3; }")
+                           .arg(name, COLOR_CARD_BG, COLOR_CARD_BORDER));
   return frame;
 }
 
@@ -32,13 +32,17 @@ QWidget* with_margins(QWidget* inner, int left, int top, int right, int bottom) 
   return holder;
 }
 
-QFrame* create_kpi_card(const QString& title, const QString& value, const char* colour) {
+// A KPI card; its value label is handed out through `value_label` so runs can change it.
+QFrame* create_kpi_card(const QString& title, const QString& value, const char* colour,
+                        const char* value_name, QLabel*& value_label) {
   QFrame* card = bordered_card("kpi_card");
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(12, 5, 12, 5);
   layout->setSpacing(1);
   layout->addWidget(styled_label(title, ui_font(8), COLOR_TEXT_MUTED));
-  layout->addWidget(styled_label(value, mono_font(12, true), colour));
+  value_label = styled_label(value, mono_font(12, true), colour);
+  value_label->setObjectName(value_name);
+  layout->addWidget(value_label);
   return card;
 }
 
@@ -82,7 +86,8 @@ QWidget* DcsCorvane::build_header() {
   titles->setSpacing(1);
   titles->addStretch();
   titles->addWidget(styled_label("DCS Corvane", ui_font(13, true), COLOR_TEXT_MAIN));
-  titles->addWidget(styled_label("工业级 DCS 组态图纸智能解析与全自动测点直灌系统", ui_font(8), COLOR_TEXT_MUTED));
+  titles->addWidget(
+      styled_label("工业级 DCS 组态图纸智能解析与全自动测点直灌系统", ui_font(8), COLOR_TEXT_MUTED));
   titles->addStretch();
   row->addLayout(titles);
   row->addStretch();
@@ -100,10 +105,11 @@ QWidget* DcsCorvane::build_kpi_bar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(12, 6, 12, 4);
   row->setSpacing(3);
-  row->addWidget(create_kpi_card("图元识别率", "99.98%", COLOR_PRIMARY), 1);
-  row->addWidget(create_kpi_card("已识别设备", "4,280+ 个", COLOR_SUCCESS), 1);
-  row->addWidget(create_kpi_card("遥测模拟量", "1,860+ 点", COLOR_ACCENT_GOLD), 1);
-  row->addWidget(create_kpi_card("解析引擎", "就绪在线", COLOR_KPI_VIOLET), 1);
+  // Figures of the runs of this session: "—" until a run has measured them.
+  row->addWidget(create_kpi_card("图元识别率", "—", COLOR_PRIMARY, "kpi_bind_rate", kpi_values_[0]), 1);
+  row->addWidget(create_kpi_card("已识别设备", "—", COLOR_SUCCESS, "kpi_devices", kpi_values_[1]), 1);
+  row->addWidget(create_kpi_card("遥测模拟量", "—", COLOR_ACCENT_GOLD, "kpi_telemetry", kpi_values_[2]), 1);
+  row->addWidget(create_kpi_card("解析引擎", "就绪在线", COLOR_KPI_VIOLET, "kpi_engine", kpi_values_[3]), 1);
   return bar;
 }
 
@@ -138,8 +144,9 @@ QWidget* DcsCorvane::build_tab_bar() {
 void DcsCorvane::apply_tab_styles(bool step1_active) {
   const auto style = [](QPushButton* tab, bool active, const char* colour) {
     tab->setFont(ui_font(9, active));
-    tab->setStyleSheet(QString("QPushButton { color: %1; background: %2; border: none; padding: 5px 16px; }")
-                           .arg(active ? COLOR_WHITE : COLOR_TEXT_REGULAR, active ? colour : COLOR_INACTIVE_TAB));
+    tab->setStyleSheet(
+        QString("QPushButton { color: %1; background: %2; border: none; padding: 5px 16px; }")
+            .arg(active ? COLOR_WHITE : COLOR_TEXT_REGULAR, active ? colour : COLOR_INACTIVE_TAB));
   };
   style(btn_tab1_, step1_active, COLOR_PRIMARY);
   style(btn_tab2_, !step1_active, COLOR_SUCCESS);

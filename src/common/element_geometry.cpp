@@ -1,5 +1,5 @@
 // Reading an element's position and size from its attributes.
-#include "software1_dcs_translator/element_geometry.h"
+#include "common/element_geometry.h"
 
 #include <string_view>
 

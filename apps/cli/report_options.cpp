@@ -1,0 +1,49 @@
+// Writing the run reports of the batch commands and printing where they are.
+#include "report_options.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+
+#include "common/files.h"
+#include "dcs_corvane/report_writer.h"
+
+namespace corvane::cli {
+
+void ReportOptions::add_to(CLI::App& cmd, bool pipeline) {
+  pipeline_ = pipeline;
+  auto* dir = cmd.add_option("--report-dir", report_dir_,
+                             pipeline ? "folder receiving both run reports (step1-report, step2-report); "
+                                        "default: beside each output folder as <name>-report"
+                                      : "folder of the run report (default: beside the output folder as "
+                                        "<name>-report)");
+  auto* off = cmd.add_flag("--no-report", no_report_, "write no run report");
+  dir->excludes(off);
+}
+
+void ReportOptions::write(const RunReport& report) {
+  if (no_report_) return;
+  std::filesystem::path dir;
+  if (report_dir_.empty()) {
+    dir = default_report_dir(path_from_utf8(report.output_dir));
+  } else if (pipeline_) {
+    dir = path_from_utf8(report_dir_) / (report.step == Step::kStep1 ? "step1-report" : "step2-report");
+  } else {
+    dir = path_from_utf8(report_dir_);
+  }
+  try {
+    written_.push_back(path_to_utf8(write_run_report(report, dir) / "index.html"));
+  } catch (const std::exception& e) {
+    errors_.push_back(e.what());
+  }
+}
+
+int ReportOptions::finish(int status, std::FILE* out, std::FILE* err) const {
+  for (const std::string& error : errors_) fmt::print(err, "[错误] {}\n", error);
+  for (const std::string& page : written_) fmt::print(out, "运行报告: {}\n", page);
+  std::fflush(out);
+  std::fflush(err);
+  return errors_.empty() || status != 0 ? status : 1;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,109 @@
+// Writing devices.csv: the device rows of a step-2 run or the unbound native objects of a step-1 run.
+#include "dcs_corvane/report_csv.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "common/text.h"
+
+namespace corvane {
+namespace {
+
+// Appends one CSV row field by field; the row ends with CR LF, as spreadsheets expect.
+class CsvRow {
+ public:
+  explicit CsvRow(std::string& out) : out_(out) {}
+  ~CsvRow() { out_ += "\r\n"; }
+  CsvRow(const CsvRow&) = delete;
+  CsvRow& operator=(const CsvRow&) = delete;
+
+  CsvRow& text(std::string_view value) {
+    separate();
+    out_ += csv_text_field(value);
+    return *this;
+  }
+  // Numbers in the shortest form that reads back the same; nothing for an absent value.
+  CsvRow& number(std::optional<double> value) {
+    separate();
+    if (value) out_ += fmt::format("{}", *value);
+    return *this;
+  }
+  CsvRow& box(const std::optional<ElementBox>& box) {
+    number(box ? std::optional(box->x) : std::nullopt).number(box ? std::optional(box->y) : std::nullopt);
+    return number(box ? std::optional(box->w) : std::nullopt)
+        .number(box ? std::optional(box->h) : std::nullopt);
+  }
+
+ private:
+  void separate() {
+    if (!first_) out_.push_back(',');
+    first_ = false;
+  }
+  std::string& out_;
+  bool first_ = true;
+};
+
+std::string step2_csv(const RunReport& report) {
+  std::string out =
+      "drawing,output,id,tag,type,stage,class,script,x,y,width,height,raw_tag,raw_scpt,popup,dev_name,"
+      "raw_anim,raw_domain,gbp_udef,default_domain\r\n";
+  for (const Step2DrawingRecord& d : report.step2) {
+    if (!d.ok) continue;
+    for (const DeviceRecord& device : d.result.devices) {
+      const DeviceAnnotations& a = device.annotations;
+      const std::string_view script =
+          device.tag.empty() ? std::string_view() : (device.modulating_script ? "modulating" : "switch");
+      CsvRow row(out);
+      row.text(d.file)
+          .text(d.result.file)
+          .text(device.id)
+          .text(device.tag)
+          .text(device.type)
+          .text(device.stage);
+      row.text(confidence_name(device.confidence)).text(script).box(device.box);
+      row.text(a.raw_tag).text(a.raw_scpt).text(a.popup).text(a.dev_name).text(a.raw_anim).text(a.raw_domain);
+      row.text(a.gbp_udef).text(a.default_domain);
+    }
+  }
+  return out;
+}
+
+std::string step1_csv(const RunReport& report) {
+  std::string out = "drawing,native_file,kind,name,script,label,x,y\r\n";
+  for (const Step1DrawingRecord& d : report.step1) {
+    if (!d.ok) continue;
+    for (const UnboundNativeObject& o : d.native_use.unbound) {
+      CsvRow row(out);
+      row.text(d.file).text(d.native_file ? std::string_view(*d.native_file) : std::string_view());
+      row.text(native_kind_name(o.kind)).text(o.name).text(o.script).text(o.label).number(o.x).number(o.y);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string csv_text_field(std::string_view text) {
+  std::string value;
+  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
+                        text[0] == '\t' || text[0] == '\r')) {
+    value.push_back('\'');
+  }
+  value += valid_utf8(text) ? std::string(text) : drop_invalid_utf8(text);
+  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+std::string report_devices_csv(const RunReport& report) {
+  // The byte-order mark tells Excel the file is UTF-8.
+  return "\xEF\xBB\xBF" + (report.step == Step::kStep1 ? step1_csv(report) : step2_csv(report));
+}
+
+}  // namespace corvane

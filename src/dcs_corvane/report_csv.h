@@ -1,0 +1,18 @@
+// The run report's table as CSV (devices.csv): UTF-8 with a byte-order mark, for Excel on Chinese Windows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dcs_corvane/run_report.h"
+
+namespace corvane {
+
+// Step 2: one row per device element; step 1: one row per native object that no element took.
+std::string report_devices_csv(const RunReport& report);
+
+// One CSV field: quoted when it holds a comma, quote or line break; a text that a spreadsheet would
+// read as a formula (=, +, -, @, tab, CR first) gets a leading apostrophe.
+std::string csv_text_field(std::string_view text);
+
+}  // namespace corvane

@@ -1,0 +1,219 @@
+// Building report.json from a recorded run: field names are documented in the README.
+#include "dcs_corvane/report_json.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
+
+#include "common/files.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+Json box_json(const std::optional<ElementBox>& box) {
+  if (!box) return nullptr;
+  Json json;
+  json["x"] = box->x;
+  json["y"] = box->y;
+  json["width"] = box->w;
+  json["height"] = box->h;
+  return json;
+}
+
+Json text_or_null(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+// Percent-encodes one path segment: everything but the unreserved characters of a URL.
+std::string encode_url_segment(std::string_view segment) {
+  std::string out;
+  for (unsigned char c : segment) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += fmt::format("%{:02X}", c);
+    }
+  }
+  return out;
+}
+
+Json totals_json(const RunReport& report) {
+  const RunTotals t = report.totals();
+  Json json;
+  json["drawings"] = t.drawings;
+  json["succeeded"] = t.succeeded;
+  json["failed"] = t.failed;
+  if (report.step == Step::kStep1) {
+    json["native_objects"] = t.native_found;
+    json["native_bound"] = t.native_bound;
+    json["native_unbound"] = t.native_unbound;
+    json["bind_rate"] = t.native_found == 0 ? Json(nullptr) : Json(double(t.native_bound) / t.native_found);
+    json["devices_bound"] = t.devices_bound;
+    json["telemetry_bound"] = t.telemetry_bound;
+    json["bars_bound"] = t.bars_bound;
+    json["jump_calls"] = t.jump_calls;
+    json["unused_native_files"] = t.unused_native_files;
+  } else {
+    json["devices"] = t.devices;
+    json["tagged"] = t.tagged;
+    json["confirmed"] = t.confirmed;
+    json["inferred"] = t.inferred;
+    json["guessed"] = t.guessed;
+    json["missing"] = t.missing;
+    json["telemetry"] = t.telemetry;
+    json["alarm_texts"] = t.alarm_texts;
+    json["bars"] = t.bars;
+    json["padlocks"] = t.padlocks;
+    json["button_boxes"] = t.button_boxes;
+    json["triangles"] = t.triangles;
+    json["missing_sheets"] = t.missing_sheets;
+  }
+  return json;
+}
+
+Json step1_drawing_json(const Step1DrawingRecord& d) {
+  Json json;
+  json["file"] = d.file;
+  json["output"] = d.ok ? Json(d.file) : Json(nullptr);
+  json["outcome"] = d.ok ? "success" : "failed";
+  json["error"] = d.ok ? Json(nullptr) : Json(d.error);
+  json["native_file"] = d.native_file ? Json(*d.native_file) : Json(nullptr);
+  Json counts = Json::object();
+  for (size_t k = 0; k < kNativeKindCount; ++k) {
+    const NativeKindCount& c = d.native_use.counts[k];
+    counts[std::string(native_kind_name(static_cast<NativeKind>(k)))] = {{"found", c.found},
+                                                                         {"bound", c.bound}};
+  }
+  json["native_objects"] = std::move(counts);
+  json["devices_bound"] = d.devices;
+  json["telemetry_bound"] = d.telemetry;
+  json["bars_bound"] = d.bars;
+  json["jump_calls"] = d.jump_calls;
+  Json unbound = Json::array();
+  for (const UnboundNativeObject& o : d.native_use.unbound) {
+    unbound.push_back({{"kind", native_kind_name(o.kind)},
+                       {"name", o.name},
+                       {"script", text_or_null(o.script)},
+                       {"label", text_or_null(o.label)},
+                       {"x", o.x},
+                       {"y", o.y}});
+  }
+  json["unbound"] = std::move(unbound);
+  return json;
+}
+
+Json annotations_json(const DeviceAnnotations& a) {
+  return {{"raw_tag", a.raw_tag},   {"raw_scpt", a.raw_scpt},
+          {"popup", a.popup},       {"dev_name", a.dev_name},
+          {"raw_anim", a.raw_anim}, {"raw_domain", a.raw_domain},
+          {"gbp_udef", a.gbp_udef}, {"default_domain", a.default_domain}};
+}
+
+Json step2_drawing_json(const Step2DrawingRecord& d, const fs::path& report_dir) {
+  const InjectionResult& r = d.result;
+  Json json;
+  json["file"] = d.file;
+  json["output"] = d.ok ? Json(r.file) : Json(nullptr);
+  json["outcome"] = d.ok ? "success" : "failed";
+  json["error"] = d.ok ? Json(nullptr) : Json(d.error);
+  json["picture"] = d.ok ? Json(relative_file_url(report_dir, path_from_utf8(r.out_path))) : Json(nullptr);
+  json["view_box"] = text_or_null(r.view_box);
+  json["width"] = text_or_null(r.width);
+  json["height"] = text_or_null(r.height);
+  Json devices = Json::array();
+  for (const DeviceRecord& device : r.devices) {
+    Json item;
+    item["id"] = device.id;
+    item["tag"] = device.tag;
+    item["type"] = device.type;
+    item["stage"] = device.stage;
+    item["class"] = confidence_name(device.confidence);
+    item["script"] =
+        device.tag.empty() ? Json(nullptr) : Json(device.modulating_script ? "modulating" : "switch");
+    item["box"] = box_json(device.box);
+    item["annotations"] = annotations_json(device.annotations);
+    devices.push_back(std::move(item));
+  }
+  json["devices"] = std::move(devices);
+  Json telemetry = Json::array();
+  for (const ValueTextRecord& text : r.value_texts) {
+    telemetry.push_back({{"id", text.id},
+                         {"tag", text.tag},
+                         {"kind", text.alarm ? "alarm" : "value"},
+                         {"box", box_json(text.box)}});
+  }
+  json["telemetry"] = std::move(telemetry);
+  Json bars = Json::array();
+  for (const BarRecord& bar : r.bars) {
+    bars.push_back(
+        {{"id", bar.id}, {"tag", bar.tag}, {"min", bar.min}, {"max", bar.max}, {"box", box_json(bar.box)}});
+  }
+  json["bars"] = std::move(bars);
+  json["clutter"] = {{"padlocks", r.deleted_padlocks},
+                     {"button_boxes", r.deleted_button_boxes},
+                     {"triangles", r.deleted_triangles}};
+  return json;
+}
+
+}  // namespace
+
+std::string relative_file_url(const fs::path& from_dir, const fs::path& target) {
+  std::error_code ec;
+  const fs::path from = fs::absolute(from_dir, ec).lexically_normal();
+  const fs::path to = fs::absolute(target, ec).lexically_normal();
+  const fs::path relative = to.lexically_relative(from);
+  std::string url;
+  if (relative.empty()) {
+    // No relative way (another drive): an absolute file URL.
+    url = "file://";
+    if (!to.root_name().empty()) url += "/";
+    for (const fs::path& part : to.relative_path()) url += "/" + encode_url_segment(path_to_utf8(part));
+    return url;
+  }
+  for (const fs::path& part : relative) {
+    if (!url.empty()) url += "/";
+    url += encode_url_segment(path_to_utf8(part));
+  }
+  return url;
+}
+
+Json report_to_json(const RunReport& report, const fs::path& report_dir) {
+  Json json;
+  json["format"] = 1;
+  json["step"] = report.step == Step::kStep1 ? "step1" : "step2";
+  json["input_dir"] = report.input_dir;
+  json["output_dir"] = report.output_dir;
+  if (report.step == Step::kStep1) {
+    json["native_dir"] = report.native_dir;
+  } else {
+    json["sama_dir"] = report.sama_dir;
+    json["prefix"] = report.prefix;
+  }
+  json["finished_at"] = report.finished_at;
+  json["seconds"] = report.seconds;
+  json["totals"] = totals_json(report);
+  Json drawings = Json::array();
+  if (report.step == Step::kStep1) {
+    for (const Step1DrawingRecord& d : report.step1) drawings.push_back(step1_drawing_json(d));
+    json["drawings"] = std::move(drawings);
+    json["unused_native_files"] = report.unused_native_files;
+  } else {
+    for (const Step2DrawingRecord& d : report.step2) drawings.push_back(step2_drawing_json(d, report_dir));
+    json["drawings"] = std::move(drawings);
+    Json sheets = Json::array();
+    for (const MissingSheet& s : report.missing_sheets) {
+      sheets.push_back({{"drop", s.drop}, {"sheet", s.sheet}, {"first_named_by", s.first_named_by}});
+    }
+    json["missing_sheets"] = std::move(sheets);
+  }
+  return json;
+}
+
+std::string report_json_text(const Json& json) {
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace corvane

@@ -1,0 +1,229 @@
+// The run report: recorded by the batch runs over the demo plant, written whole, and its escaping.
+#include "dcs_corvane/run_report.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "common/error.h"
+#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/report_csv.h"
+#include "dcs_corvane/report_html.h"
+#include "dcs_corvane/report_json.h"
+#include "dcs_corvane/report_writer.h"
+#include "software2_point_injector/dcs_point_injector.h"
+#include "workbench_test_support.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using test::read_text;
+using test::TempDir;
+using test::write_text;
+
+// Records the runs like the window does and writes each report beside its output folder.
+class ReportingView : public test::RecordingView {
+ public:
+  using RecordingView::RecordingView;
+  void run_recorded(const RunReport& report) override {
+    written.push_back(write_run_report(report, default_report_dir(path_from_utf8(report.output_dir))));
+  }
+  std::vector<fs::path> written;
+};
+
+// The full pipeline over a copy of the demo plant, with its two reports.
+class DemoPlantReport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    const fs::path plant = dir_->path() / "plant";
+    fs::copy(fs::path(CORVANE_SOURCE_DIR) / "examples" / "demo_plant", plant, fs::copy_options::recursive);
+    Settings settings;
+    settings.sw1_svg_dir = path_to_utf8(plant / "svg");
+    settings.sw1_gbp_dir = path_to_utf8(plant / "project");
+    settings.sw1_out_dir = path_to_utf8(dir_->path() / "1");
+    settings.sw2_sama_dir = path_to_utf8(plant / "project");
+    settings.sw2_out_dir = path_to_utf8(dir_->path() / "2");
+    settings.sw2_prefix = "DCS05.";
+    settings.sw2_use_pinyin = true;
+    ReportingView view(settings);
+    run_full_pipeline_worker(view, 1);
+    written_ = new std::vector<fs::path>(view.written);
+  }
+  static void TearDownTestSuite() {
+    delete written_;
+    delete dir_;
+  }
+  static Json report(const char* name) { return Json::parse(read_text(dir_->path() / name / "report.json")); }
+
+  static TempDir* dir_;
+  static std::vector<fs::path>* written_;
+};
+TempDir* DemoPlantReport::dir_ = nullptr;
+std::vector<fs::path>* DemoPlantReport::written_ = nullptr;
+
+TEST_F(DemoPlantReport, BothReportsStandBesideTheirOutputFoldersWhole) {
+  ASSERT_EQ(written_->size(), 2u);
+  EXPECT_EQ((*written_)[0], dir_->path() / "1-report");
+  EXPECT_EQ((*written_)[1], dir_->path() / "2-report");
+  for (const char* name : {"1-report", "2-report"}) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_->path() / name)) {
+      files.push_back(path_to_utf8(entry.path().filename()));
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"devices.csv", "index.html", "report.json"})) << name;
+    EXPECT_EQ(read_text(dir_->path() / name / "devices.csv").substr(0, 3), "\xEF\xBB\xBF");
+  }
+  // The output folders hold drawings only, and no temporary folder is left beside them.
+  for (const auto& entry : fs::directory_iterator(dir_->path())) {
+    EXPECT_NE(path_to_utf8(entry.path().filename())[0], '.') << entry.path();
+  }
+  for (const auto& entry : fs::directory_iterator(dir_->path() / "2"))
+    EXPECT_EQ(entry.path().extension(), ".svg");
+}
+
+TEST_F(DemoPlantReport, StepOneListsTheUnboundNativeObjects) {
+  const Json r = report("1-report");
+  EXPECT_EQ(r["step"], "step1");
+  EXPECT_EQ(r["totals"]["drawings"], 5);
+  EXPECT_EQ(r["totals"]["native_unbound"], 2);
+  const Json* spare = nullptr;
+  for (const Json& d : r["drawings"]) {
+    if (d["file"] == "spare_pumps.svg") spare = &d;
+    if (d["file"] == "疏水系统.svg") {
+      EXPECT_TRUE(d["native_file"].is_null());
+    }
+  }
+  ASSERT_NE(spare, nullptr);
+  ASSERT_EQ((*spare)["unbound"].size(), 2u);
+  EXPECT_EQ((*spare)["unbound"][0]["kind"], "button");
+  EXPECT_EQ((*spare)["unbound"][0]["script"], "$W=UNIT1.10LCA40AA101XC01;popup=VALVE;$S=凝结水旁路阀");
+  EXPECT_EQ((*spare)["unbound"][0]["x"], 1620.0);
+  EXPECT_EQ((*spare)["unbound"][1]["kind"], "value_point");
+  EXPECT_EQ((*spare)["unbound"][1]["name"], "10LCA30CP101");
+  EXPECT_EQ((*spare)["native_objects"]["value_point"]["found"], 2);
+  EXPECT_EQ((*spare)["native_objects"]["value_point"]["bound"], 1);
+  // SAMA sheets below the native folder are indexed too, and no display uses them.
+  EXPECT_EQ(r["totals"]["unused_native_files"], r["unused_native_files"].size());
+}
+
+TEST_F(DemoPlantReport, EveryClassAppearsAndEachDeviceRowAgreesWithResolve) {
+  const Json r = report("2-report");
+  EXPECT_EQ(r["step"], "step2");
+  for (const char* cls : {"confirmed", "inferred", "guessed", "missing"}) {
+    EXPECT_GT(r["totals"][cls].get<int>(), 0) << cls;
+  }
+  EXPECT_EQ(r["missing_sheets"],
+            Json::parse(R"([{"drop":3,"sheet":305,"first_named_by":"spare_pumps.svg"}])"));
+
+  // `resolve` with the rows' annotations, asked in the run's order of drawings and elements (the
+  // library's sheets are read on demand, so answers may depend on what was asked before).
+  DcsPointInjector injector(path_to_utf8(dir_->path() / "plant" / "project"), std::string("DCS05."));
+  int devices = 0;
+  for (const Json& d : r["drawings"]) {
+    for (const Json& device : d["devices"]) {
+      SCOPED_TRACE(d["file"].get<std::string>() + " " + device["id"].get<std::string>());
+      const Json& a = device["annotations"];
+      const ResolutionTrace trace =
+          injector.resolve_sama_traced(a["raw_tag"], a["raw_scpt"], a["popup"], a["dev_name"], a["raw_anim"],
+                                       a["raw_domain"], a["gbp_udef"], a["default_domain"]);
+      EXPECT_EQ(device["tag"], trace.tag);
+      EXPECT_EQ(device["type"], trace.type);
+      EXPECT_EQ(device["stage"], trace.stage);
+      EXPECT_EQ(device["class"], confidence_name(confidence_of(trace.tag, trace.stage)));
+      ++devices;
+    }
+  }
+  EXPECT_EQ(devices, r["totals"]["devices"].get<int>());
+  // One CSV row per device, below the header.
+  const std::string csv = read_text(dir_->path() / "2-report" / "devices.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), devices + 1);
+}
+
+TEST_F(DemoPlantReport, PicturesLinkToTheFinalDrawingsAndBoxesUseTheirUnits) {
+  const Json r = report("2-report");
+  for (const Json& d : r["drawings"]) {
+    SCOPED_TRACE(d["file"].get<std::string>());
+    EXPECT_EQ(d["picture"],
+              "../2/" + d["output"].get<std::string>());  // every output name is ASCII in pinyin
+    EXPECT_TRUE(fs::exists(dir_->path() / "2" / d["output"].get<std::string>()));
+    EXPECT_EQ(d["view_box"], "0 0 1920 1080");
+  }
+  int feeders = 0;
+  for (const Json& d : r["drawings"]) {
+    for (const Json& device : d["devices"]) {
+      if (device["id"] != "feeder") continue;
+      EXPECT_EQ(device["box"], Json::parse(R"({"x":150.0,"y":300.0,"width":100.0,"height":60.0})"));
+      ++feeders;
+    }
+  }
+  EXPECT_EQ(feeders, 1);
+}
+
+TEST(ReportWriter, ReplacesAnEarlierReportAndRefusesAnyOtherFolder) {
+  TempDir dir;
+  RunReport report;
+  report.step = Step::kStep2;
+  report.output_dir = dir.sub("2");
+  const fs::path target = dir.path() / "2-report";
+  write_run_report(report, target);
+  report.prefix = "DCS07.";
+  write_run_report(report, target);
+  EXPECT_NE(read_text(target / "report.json").find("DCS07."), std::string::npos);
+
+  write_text(dir.path() / "mine" / "notes.txt", "keep me");
+  try {
+    write_run_report(report, dir.path() / "mine");
+    FAIL() << "a folder that is no report must not be replaced";
+  } catch (const CorvaneError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "无法写入运行报告 " + dir.sub("mine") + ": 该文件夹已存在且不是运行报告，未覆盖");
+  }
+  EXPECT_EQ(read_text(dir.path() / "mine" / "notes.txt"), "keep me");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(path_to_utf8(entry.path().filename()));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"2-report", "mine"}));  // no temporary folder left behind
+}
+
+TEST(ReportPlaces, ReportFolderIsTheOutputFolderNamedWithReport) {
+  EXPECT_EQ(default_report_dir("/plant/2"), fs::path("/plant/2-report"));
+  EXPECT_EQ(default_report_dir("/plant/2/"), fs::path("/plant/2-report"));
+  EXPECT_EQ(default_report_dir(path_from_utf8("/厂/最终成图")), path_from_utf8("/厂/最终成图-report"));
+  EXPECT_EQ(relative_file_url("/plant/2-report", path_from_utf8("/plant/2/疏水 系统.svg")),
+            "../2/%E7%96%8F%E6%B0%B4%20%E7%B3%BB%E7%BB%9F.svg");
+  EXPECT_EQ(relative_file_url("/a/b-report", "/a/b/x#1?.svg"), "../b/x%231%3F.svg");
+}
+
+TEST(ReportEscaping, TextsFromTheDrawingsCannotBreakOutOfTheirPlace) {
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"DCS05.10LAB", "DCS05.10LAB"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+1", "'+1"},
+      {"-x", "'-x"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"给水泵", "给水泵"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csv_text_field(c.text), c.field) << c.text;
+
+  const std::string json = R"({"id":"</script><script>alert(1)</script>&amp;"})";
+  const std::string safe = json_for_script_block(json);
+  EXPECT_EQ(safe.find('<'), std::string::npos);
+  EXPECT_EQ(Json::parse(safe), Json::parse(json));  // the same data once parsed
+  const std::string page = report_index_html(json);
+  EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane
