@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string_view>
 
-#include "common/files.h"
 #include "common/error.h"
+#include "common/files.h"
 #include "dcs_corvane/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
+#include "dcs_corvane/window/qt_translations.h"
 
 namespace corvane::window::testing {
 namespace {
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     throw corvane::CorvaneError("启动时的测试故障");
   }
   QApplication app(argc, argv);
+  corvane::window::install_qt_translations(app);
   int failures = 0;
   for (const auto& make : corvane::window::testing::registry()) {
     std::unique_ptr<QObject> test(make());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -28,6 +29,7 @@ class QWidget;
 
 namespace corvane::window {
 
+class PreviewWindow;
 class QtRunView;
 class RunConsole;
 
@@ -59,6 +61,10 @@ class DcsCorvane : public QMainWindow {
   void _choose_dir(std::string_view key);
   // Opens `path` in the system file browser, or tells why it cannot.
   void _open_folder(const QString& path);
+  // Shows the preview window over the current step-2 folders; one per workbench, raised when open.
+  void _open_preview();
+  // The preview window, or nullptr before the first "预览成图".
+  PreviewWindow* preview_window() const;
 
   // Saves the settings, clears the step-1 log and runs step 1 on a worker.
   void _start_sw1_batch();
@@ -141,6 +147,7 @@ class DcsCorvane : public QMainWindow {
   QProgressBar* sw1_pbar_ = nullptr;
   QProgressBar* sw2_pbar_ = nullptr;
 
+  QPointer<PreviewWindow> preview_;
   std::unique_ptr<QtRunView> run_view_;
   std::thread worker_;
   std::atomic<bool> running_{false};
