@@ -67,6 +67,14 @@ void show_form_and_wait(PreviewWindow& window, DrawingForm form) {
   if (shown.isEmpty()) QVERIFY(shown.wait(10000));
 }
 
+// The outline drawn over an element whose box is `box`: texts (telemetry fields) are raised by their height,
+// since a text's y is its baseline.
+QRectF outline_of(const corvane::preview::Mark& mark, QRectF box) {
+  const bool text =
+      mark.kind == corvane::preview::MarkKind::kValue || mark.kind == corvane::preview::MarkKind::kAlarm;
+  return text ? box.translated(0, -box.height()) : box;
+}
+
 // Boxes of the final SVG's elements by id, as the program's element geometry reads them.
 std::map<std::string, QRectF> geometry_by_id(const std::filesystem::path& svg) {
   std::map<std::string, QRectF> boxes;
@@ -167,7 +175,7 @@ class PreviewWindowTest : public QObject {
         if (marks[i].id == "valve_e") {
           QVERIFY(drawn.isNull());  // the report has no box for it
         } else {
-          QCOMPARE(drawn, geometry.at(marks[i].id));
+          QCOMPARE(drawn, outline_of(marks[i], geometry.at(marks[i].id)));
         }
       }
     }
@@ -185,7 +193,8 @@ class PreviewWindowTest : public QObject {
                   .arg(QString::fromStdString(marks[i].id), QString::fromStdString(marks[i].type),
                        QString::fromStdString(marks[i].tag));
       QCOMPARE(marks[i].mark_class, corvane::preview::MarkClass::kUnknown);
-      QCOMPARE(window->canvas()->mark_rect(static_cast<int>(i)), geometry.at(marks[i].id));
+      QCOMPARE(window->canvas()->mark_rect(static_cast<int>(i)),
+               outline_of(marks[i], geometry.at(marks[i].id)));
     }
     QCOMPARE(seen,
              QStringList({"pump_a:switch:DCS05.10LAC10AP001ZS", "valve_b:modulating:DCS05.10LAB20AA101XC01",

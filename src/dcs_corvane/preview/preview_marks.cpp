@@ -47,4 +47,11 @@ std::string_view mark_kind_label(MarkKind kind) {
   return "";
 }
 
+std::optional<MarkBox> outline_box(const Mark& mark) {
+  if (!mark.box || (mark.kind != MarkKind::kValue && mark.kind != MarkKind::kAlarm)) return mark.box;
+  MarkBox raised = *mark.box;
+  raised.y -= raised.height;
+  return raised;
+}
+
 }  // namespace corvane::preview

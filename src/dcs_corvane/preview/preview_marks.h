@@ -46,6 +46,10 @@ struct Mark {
   std::optional<MarkBox> box;
 };
 
+// Where a mark's outline goes. A telemetry field is a text, whose y is its baseline: the glyphs stand
+// above it, so the outline is the box raised by its height. Other marks are outlined on their box.
+std::optional<MarkBox> outline_box(const Mark& mark);
+
 // Device counts of one drawing, indexed by MarkClass.
 using ClassCounts = std::array<int, kMarkClassCount>;
 

@@ -110,11 +110,12 @@ void DrawingCanvas::set_marks(const std::vector<preview::Mark>& marks) {
   selected_ = -1;
   for (size_t i = 0; i < marks_.size(); ++i) {
     const preview::Mark& mark = marks_[i];
-    if (!mark.box) {
+    const std::optional<preview::MarkBox> outline = preview::outline_box(mark);
+    if (!outline) {
       mark_items_.push_back(nullptr);
       continue;
     }
-    auto* item = scene()->addRect(rect_of(*mark.box), mark_pen(mark, false));
+    auto* item = scene()->addRect(rect_of(*outline), mark_pen(mark, false));
     item->setZValue(kMarkZ);
     item->setToolTip(mark_description(mark));
     item->setData(kMarkIndexKey, static_cast<int>(i));

@@ -36,7 +36,7 @@ class DrawingCanvas : public QGraphicsView {
   // Highlights one mark (-1: none).
   void select_mark(int index);
   int selected_mark() const { return selected_; }
-  // The rectangle drawn for mark `index` in user units; empty when it has no box.
+  // The rectangle drawn for mark `index` in user units (its outline box); empty when it has no box.
   QRectF mark_rect(int index) const;
 
   // Fits the whole drawing into the window.

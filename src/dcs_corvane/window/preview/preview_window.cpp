@@ -90,7 +90,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setStretchFactor(2, 0);
-  splitter->setSizes({280, 760, 240});
+  splitter->setSizes({260, 820, 200});
   layout->addWidget(splitter, 1);
 
   connect(list_, &DrawingListPanel::drawing_chosen, this, [this](int index) {
