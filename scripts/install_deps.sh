@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libexpat1-dev libpcre2-dev libicu-dev nlohmann-json3-dev
-  qt6-base-dev libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-dejavu-core xvfb xauth imagemagick python3 time
   chromium    # the browser test of the run report's page
   util-linux  # setpriv: the permission tests run the tool as an unprivileged user when run as root

@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Builds the window if needed and saves a picture of it, after a step-1 run over the demo plant,
-# to docs/workbench.png (under Xvfb when available, otherwise on the offscreen platform).
+# Builds the window if needed and saves a picture for the documentation (under Xvfb when available,
+# otherwise on the offscreen platform):
+#   scripts/screenshot.sh [OUT]                        the workbench after a step-1 run over the demo plant
+#                                                      (default docs/workbench.png)
+#   scripts/screenshot.sh --preview [OUT] [DRAWING]    the preview window after the full pipeline over the
+#                                                      demo plant, showing DRAWING or the drawing whose devices
+#                                                      fall into the most classes (default docs/preview.png)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${CORVANE_BUILD_DIR:-$here/build}"
-out="${1:-$here/docs/workbench.png}"
+mode=workbench
+if [ "${1:-}" = "--preview" ]; then
+  mode=preview
+  shift
+fi
+if [ "$mode" = preview ]; then
+  out="${1:-$here/docs/preview.png}"
+  args=(--preview ${2:+"$2"})
+else
+  out="${1:-$here/docs/workbench.png}"
+  args=(--run-step1)
+fi
 cd "$here"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -12,9 +28,13 @@ fi
 cmake --build "$build" --target dcs-corvane-screenshot demo_plant
 mkdir -p "$(dirname "$out")"
 tool="$build/bin/dcs-corvane-screenshot"
+# The full pipeline writes into the demo plant beside the executables; start from its pristine copy.
+if [ "$mode" = preview ]; then
+  rm -rf "$build/bin/demo_plant/1" "$build/bin/demo_plant/2" "$build/bin/demo_plant/2-report"
+fi
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x900x24" "$tool" "$out" --run-step1
+  xvfb-run -a -s "-screen 0 1400x900x24" "$tool" "$out" "${args[@]}"
 else
-  QT_QPA_PLATFORM=offscreen "$tool" "$out" --run-step1
+  QT_QPA_PLATFORM=offscreen "$tool" "$out" "${args[@]}"
 fi
 echo "saved $out"

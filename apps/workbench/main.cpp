@@ -5,6 +5,7 @@
 #include "dcs_corvane/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
 #include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/qt_translations.h"
 
 int main(int argc, char** argv) {
   // In force before anything else is set up; failures are deliberately not caught below, so the
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   corvane::window::install_global_exception_handler();
   corvane::tune_memory_for_batch_runs();
   QApplication app(argc, argv);
+  corvane::window::install_qt_translations(app);
   corvane::window::DcsCorvane window(corvane::program_directory());
   window.show();
   return app.exec();

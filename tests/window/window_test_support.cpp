@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "dcs_corvane/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
+#include "dcs_corvane/window/qt_translations.h"
 
 namespace corvane::window::testing {
 namespace {
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     return corvane::window::testing::run_close_during_run_child(argc, argv);
   }
   QApplication app(argc, argv);
+  corvane::window::install_qt_translations(app);
   int failures = 0;
   for (const auto& make : corvane::window::testing::registry()) {
     std::unique_ptr<QObject> test(make());

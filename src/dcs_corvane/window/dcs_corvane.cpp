@@ -10,7 +10,9 @@
 
 #include "common/files.h"
 #include "dcs_corvane/window/palette.h"
+#include "dcs_corvane/window/preview/preview_window.h"
 #include "dcs_corvane/window/qt_run_view.h"
+#include "dcs_corvane/window/window_geometry.h"
 
 namespace corvane::window {
 
@@ -36,6 +38,7 @@ DcsCorvane::DcsCorvane(std::filesystem::path settings_dir, std::filesystem::path
   // Stored values win key by key; a missing key takes its default, a stored empty text stays empty.
   initial_ = merge_settings(default_settings(base_), _load_config());
   _render_workspace();
+  restore_window_geometry(*this, get_window_state_path(settings_dir_));
 }
 
 DcsCorvane::~DcsCorvane() { stop_worker(); }
@@ -121,11 +124,24 @@ void DcsCorvane::_open_folder(const QString& path) {
     try {
       hooks_.open_folder(path);
     } catch (const std::exception& failure) {
-      show_box(BoxKind::kError, "打开失败", QString("无法打开文件夹：%1").arg(QString::fromStdString(failure.what())));
+      show_box(BoxKind::kError, "打开失败",
+               QString("无法打开文件夹：%1").arg(QString::fromStdString(failure.what())));
     }
     return;
   }
   show_box(BoxKind::kWarning, "提示", "文件夹尚不存在或未生成：\n" + path);
+}
+
+PreviewWindow* DcsCorvane::preview_window() const { return preview_.data(); }
+
+void DcsCorvane::_open_preview() {
+  if (!preview_) preview_ = new PreviewWindow(this);
+  // Read again on every opening: a run may have written the folders since.
+  preview_->set_folders({path_from_utf8(text_value("sw1_svg_dir")), path_from_utf8(text_value("sw2_raw_dir")),
+                         path_from_utf8(text_value("sw2_out_dir"))});
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
 }
 
 void DcsCorvane::set_status_text(const QString& text) { lbl_status_->setText(text); }
@@ -135,6 +151,9 @@ void DcsCorvane::show_box(BoxKind kind, const QString& title, const QString& tex
 }
 
 void DcsCorvane::closeEvent(QCloseEvent* event) {
+  save_window_geometry(*this, get_window_state_path(settings_dir_));
+  // The preview is a window of its own; left open it would keep the program running.
+  if (preview_) preview_->close();
   stop_worker();
   QMainWindow::closeEvent(event);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -28,6 +29,7 @@ class QWidget;
 
 namespace corvane::window {
 
+class PreviewWindow;
 class QtRunView;
 class RunConsole;
 
@@ -67,6 +69,10 @@ class DcsCorvane : public QMainWindow {
   // Takes what a completed run recorded (on the UI thread): the KPI figures, and the report page
   // written for it (empty when none was) or the failure to write it.
   void show_run_record(Step step, const RunTotals& totals, const QString& report_page, const QString& error);
+  // Shows the preview window over the current step-2 folders; one per workbench, raised when open.
+  void _open_preview();
+  // The preview window, or nullptr before the first "预览成图".
+  PreviewWindow* preview_window() const;
 
   // Saves the settings, clears the step-1 log and runs step 1 on a worker.
   void _start_sw1_batch();
@@ -154,6 +160,7 @@ class DcsCorvane : public QMainWindow {
   std::array<QPushButton*, 2> report_buttons_{};  // by step
   std::array<QString, 2> last_reports_;           // index.html of each step's last report
 
+  QPointer<PreviewWindow> preview_;
   std::unique_ptr<QtRunView> run_view_;
   std::thread worker_;
   std::atomic<bool> running_{false};

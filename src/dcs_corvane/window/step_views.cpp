@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/directory_drop.h"
 #include "dcs_corvane/window/fonts.h"
 #include "dcs_corvane/window/palette.h"
 #include "dcs_corvane/window/run_console.h"
@@ -81,6 +82,13 @@ void DcsCorvane::make_row(QGridLayout* grid, int row, const QString& label, std:
     button->setObjectName(QString("browse_%1").arg(setting->key));
     const std::string owned_key(key);
     connect(button, &QPushButton::clicked, this, guarded([this, owned_key] { _choose_dir(owned_key); }));
+    // A folder dropped on the field is taken and saved as a chosen one is.
+    accept_folder_drops(field, [this, field](const QString& folder) {
+      guarded([this, field, folder] {
+        field->setText(folder);
+        _save_config();
+      })();
+    });
     grid->addWidget(button, row, 2);
   }
 }
@@ -180,6 +188,13 @@ QWidget* DcsCorvane::build_button_row(Step step) {
   row->addWidget(start);
   row->addWidget(open);
   row->addWidget(report);
+  if (!first) {
+    QPushButton* preview =
+        flat_button("预览成图", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 12, 5);
+    preview->setObjectName("btn_preview_sw2");
+    connect(preview, &QPushButton::clicked, this, guarded([this] { _open_preview(); }));
+    row->addWidget(preview);
+  }
   row->addStretch();
   row->addWidget(go);
   return row_widget;

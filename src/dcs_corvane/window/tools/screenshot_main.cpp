@@ -1,28 +1,117 @@
-// Saves a picture of the workbench window for the documentation:
+// Saves a picture of the workbench window, or of the preview window, for the documentation:
 //   dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]
+//   dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]
 // The window starts from the built-in defaults (a fresh settings folder), optionally runs step 1 so
 // that its log shows entries, optionally shows the step-2 view, and is grabbed once it has been laid out.
+// With --preview it runs the full pipeline over the defaults, opens the preview and grabs it showing
+// DRAWING (a final SVG name), or else the drawing whose devices fall into the most classes.
 #include <QApplication>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/preview/drawing_canvas.h"
+#include "dcs_corvane/window/preview/preview_window.h"
+#include "dcs_corvane/window/qt_translations.h"
+
+namespace {
+
+using corvane::window::PreviewWindow;
+
+// Runs `start`, then processes events until `signal` of `preview` arrives or `ms` have passed.
+template <class Signal, class Start>
+bool wait_for(PreviewWindow* preview, Signal signal, int ms, Start start) {
+  QEventLoop loop;
+  bool arrived = false;
+  const auto connection = QObject::connect(preview, signal, &loop, [&] {
+    arrived = true;
+    loop.quit();
+  });
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  start();
+  if (!arrived) loop.exec();
+  QObject::disconnect(connection);
+  return arrived;
+}
+
+// The drawing named `wanted`, or the one whose devices show the most classes (ties: more devices).
+int drawing_to_show(const corvane::preview::PreviewCatalog& catalog, const std::string& wanted) {
+  int best = catalog.drawings.empty() ? -1 : 0;
+  size_t best_classes = 0;
+  size_t best_marks = 0;
+  for (size_t i = 0; i < catalog.drawings.size(); ++i) {
+    const auto& drawing = catalog.drawings[i];
+    if (!wanted.empty()) {
+      if (drawing.name == wanted) return static_cast<int>(i);
+      continue;
+    }
+    std::set<corvane::preview::MarkClass> classes;
+    for (const auto& mark : drawing.marks) {
+      if (mark.kind == corvane::preview::MarkKind::kDevice) classes.insert(mark.mark_class);
+    }
+    if (classes.size() > best_classes ||
+        (classes.size() == best_classes && drawing.marks.size() > best_marks)) {
+      best = static_cast<int>(i);
+      best_classes = classes.size();
+      best_marks = drawing.marks.size();
+    }
+  }
+  return best;
+}
+
+// Runs the pipeline, opens the preview on the chosen drawing and returns the preview window.
+corvane::window::PreviewWindow* open_preview(corvane::window::DcsCorvane& window, const std::string& wanted) {
+  window.hooks().ask_question = [](QWidget*, const QString&, const QString&) { return true; };
+  window._start_full_pipeline();
+  window.wait_for_run();
+  window._switch_tab("step2");
+  window._open_preview();
+  PreviewWindow* preview = window.preview_window();
+  // The catalog is read in the background; wait for it, then for the chosen drawing's picture.
+  if (preview->catalog() == nullptr) wait_for(preview, &PreviewWindow::catalog_loaded, 30000, [] {});
+  if (preview->catalog() == nullptr || preview->catalog()->drawings.empty()) return preview;
+  const int index = drawing_to_show(*preview->catalog(), wanted);
+  wait_for(preview, &PreviewWindow::drawing_shown, 30000, [&] { preview->show_drawing(index); });
+  // Select the first device with a box, as a click would, so the side panel shows what a click gives.
+  const auto& marks = preview->catalog()->drawings[index].marks;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (marks[i].kind == corvane::preview::MarkKind::kDevice && marks[i].box) {
+      emit preview->canvas()->mark_clicked(static_cast<int>(i));
+      break;
+    }
+  }
+  return preview;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  corvane::window::install_qt_translations(app);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]\n");
+    std::fprintf(stderr,
+                 "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]\n"
+                 "       dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]\n");
     return 64;
   }
   const QString output = QString::fromLocal8Bit(argv[1]);
   bool run_step1 = false;
   bool show_step2 = false;
+  bool preview = false;
+  std::string wanted_drawing;
   for (int i = 2; i < argc; ++i) {
     run_step1 = run_step1 || std::strcmp(argv[i], "--run-step1") == 0;
     show_step2 = show_step2 || std::strcmp(argv[i], "--step2") == 0;
+    if (std::strcmp(argv[i], "--preview") == 0) {
+      preview = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') wanted_drawing = argv[++i];
+    }
   }
 
   QTemporaryDir settings_dir;
@@ -33,13 +122,18 @@ int main(int argc, char** argv) {
 
   int status = 0;
   QTimer::singleShot(200, &window, [&] {
-    if (run_step1) {
-      window._start_sw1_batch();
-      window.wait_for_run();
+    QWidget* target = &window;
+    if (preview) {
+      target = open_preview(window, wanted_drawing);
+    } else {
+      if (run_step1) {
+        window._start_sw1_batch();
+        window.wait_for_run();
+      }
+      if (show_step2) window._switch_tab("step2");
     }
-    if (show_step2) window._switch_tab("step2");
-    QTimer::singleShot(300, &window, [&] {
-      if (!window.grab().save(output, "PNG")) {
+    QTimer::singleShot(300, &window, [&, target] {
+      if (!target->grab().save(output, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         status = 1;
       }

@@ -1,0 +1,34 @@
+// Reading the per-drawing data of a step-2 run report (report.json) for the preview.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dcs_corvane/preview/preview_marks.h"
+
+namespace corvane::preview {
+
+// One drawing of the report.
+struct ReportDrawing {
+  std::string file;                   // the intermediate SVG's file name
+  std::optional<std::string> output;  // the final SVG's file name; none when the drawing failed
+  bool failed = false;
+  std::string error;
+  std::vector<Mark> marks;  // devices, then telemetry fields, then bars, in report order
+};
+
+// What the preview takes from a step-2 report.
+struct RunReport {
+  std::vector<ReportDrawing> drawings;
+};
+
+// The report folder that a run writes beside its output folder: ".../2" -> ".../2-report".
+std::filesystem::path report_folder_of(const std::filesystem::path& output_dir);
+
+// Reads `report_json`. Throws CorvaneError naming the file and the cause when it cannot be read, is
+// no JSON, is not a step-2 report or lacks a field the preview needs.
+RunReport read_run_report(const std::filesystem::path& report_json);
+
+}  // namespace corvane::preview
