@@ -19,7 +19,7 @@
 #include "common/svg_io.h"
 #include "dcs_corvane/window/preview/drawing_canvas.h"
 #include "preview_test_support.h"
-#include "software1_dcs_translator/element_geometry.h"
+#include "common/element_geometry.h"
 #include "window_test_support.h"
 
 using namespace corvane::window;

@@ -3,7 +3,7 @@
 
 #include "common/svg_io.h"
 #include "common/text.h"
-#include "software1_dcs_translator/element_geometry.h"
+#include "common/element_geometry.h"
 
 namespace corvane::preview {
 namespace {
