@@ -119,6 +119,23 @@ class PreviewWindowTest : public QObject {
     QVERIFY(window->canvas()->message().contains("XML 格式错误"));
   }
 
+  void readingTheFoldersAgainKeepsTheDrawingAndFormShown() {
+    PreviewPlant plant;
+    auto window = open_preview(plant);
+    const int pump_house = drawing_index(*window, "bengfang.svg");
+    show_and_wait(*window, pump_house);
+    show_form_and_wait(*window, DrawingForm::kIntermediate);
+
+    QSignalSpy shown(window.get(), &PreviewWindow::drawing_shown);
+    window->set_folders(plant.folders());
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(window->current_drawing(), pump_house);
+    QCOMPARE(window->current_form(), DrawingForm::kIntermediate);
+    QCOMPARE(window->findChild<QListWidget*>("preview_drawings")->currentItem()->text(),
+             QString("bengfang.svg\n确认 1 · 推断 0 · 猜测 0 · 未解析 0"));
+    QVERIFY(window->canvas()->message().isEmpty());
+  }
+
   void filterKeepsOnlyDrawingsWithUnresolvedDevices() {
     PreviewPlant plant;
     auto window = open_preview(plant);

@@ -93,7 +93,11 @@ void DrawingListPanel::set_catalog(std::shared_ptr<const preview::PreviewCatalog
   }
   refill_list(keep);
   run_search();
-  if (drawings_->currentItem() == nullptr && drawings_->count() > 0) drawings_->setCurrentRow(0);
+  if (QListWidgetItem* kept = drawings_->currentItem()) {
+    emit drawing_chosen(kept->data(kDrawingRole).toInt());  // selected quietly by the refill
+  } else if (drawings_->count() > 0) {
+    drawings_->setCurrentRow(0);
+  }
 }
 
 QListWidgetItem* DrawingListPanel::item_for(const preview::PreviewDrawing& drawing, size_t index) const {
