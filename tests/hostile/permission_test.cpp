@@ -22,7 +22,7 @@ struct CliRun {
   int status = -1;
 };
 
-// Runs dcs-corvane-cli with `args`: through setpriv as "nobody" when this process is root, directly
+// Runs dcs-corvane-cli with `args` and no run report: through setpriv as "nobody" when this process is root, directly
 // otherwise. Standard output is returned; standard error goes to the test's own.
 CliRun run_cli_unprivileged(const std::vector<std::string>& args) {
   const std::string tool = std::string(CORVANE_BIN_DIR) + "/dcs-corvane-cli";
@@ -38,6 +38,9 @@ CliRun run_cli_unprivileged(const std::vector<std::string>& args) {
     argv = {tool};
   }
   argv.insert(argv.end(), args.begin(), args.end());
+  // These cases are about the drawings; the run report beside an output folder (in a folder that the
+  // unprivileged user cannot write) is left out.
+  argv.push_back("--no-report");
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
