@@ -40,6 +40,13 @@ PROFILES = {
     "large": dict(displays=300, min_elems=1000, max_elems=5000,
                   domains={"001": (12, 100), "002": (12, 100), "021": (6, 100)},
                   goc_files=400, other_files=300),
+    # limits (scripts/limits.sh): one display of 2 million elements; a library of 200,000 sheet files
+    "limits-2m": dict(displays=1, min_elems=2_000_000, max_elems=2_000_000,
+                      domains={"001": (3, 8), "002": (3, 8), "021": (2, 6)},
+                      goc_files=20, other_files=12),
+    "limits-library": dict(displays=20, min_elems=1000, max_elems=5000,
+                           domains={"001": (80, 1000), "002": (80, 1000), "021": (40, 1000)},
+                           goc_files=400, other_files=300),
 }
 
 FIRST_SHEET = 101

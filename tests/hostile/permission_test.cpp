@@ -22,10 +22,9 @@ struct CliRun {
   int status = -1;
 };
 
-// Runs dcs-corvane-cli with `args` and no run report: through setpriv as "nobody" when this process is root, directly
-// otherwise. Standard output is returned; standard error goes to the test's own.
-CliRun run_cli_unprivileged(const std::vector<std::string>& args) {
-  const std::string tool = std::string(CORVANE_BIN_DIR) + "/dcs-corvane-cli";
+// Runs the tool at `tool` with `args` and no run report: through setpriv as "nobody" when this process
+// is root, directly otherwise. Standard output is returned; standard error goes to the test's own.
+CliRun run_cli_unprivileged(const std::string& tool, const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   if (geteuid() == 0) {
     argv = {"/usr/bin/setpriv",
@@ -74,10 +73,15 @@ class PermissionTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0)
         << "setpriv (util-linux) is needed as root";
-    ASSERT_TRUE(fs::exists(fs::path(CORVANE_BIN_DIR) / "dcs-corvane-cli"));
+    // The tool runs from a copy in the temp folder, which every user can reach, wherever the build is.
+    fs::create_directories(plant.dir("tool"));
+    fs::copy_file(fs::path(CORVANE_BIN_DIR) / "dcs-corvane-cli", plant.dir("tool") / "dcs-corvane-cli");
     for (const char* folder : {"in", "native", "mid", "sama", "out"})
       fs::create_directories(plant.dir(folder));
     for (const char* folder : {"mid", "out"}) chmod(plant.dir(folder).c_str(), 0777);
+  }
+  CliRun run_cli(const std::vector<std::string>& args) const {
+    return run_cli_unprivileged(path_to_utf8(plant.dir("tool") / "dcs-corvane-cli"), args);
   }
   void TearDown() override {
     for (const fs::path& path : locked_) chmod(path.c_str(), fs::is_directory(path) ? 0777 : 0644);
@@ -118,9 +122,8 @@ TEST_F(PermissionTest, UnreadableDisplayAndNativeFileFailTheirDisplayAndTheRunGo
   lock(plant.dir("in") / "locked.svg");
   lock(plant.dir("native") / "paired.gbp");
 
-  const CliRun run =
-      run_cli_unprivileged({"step1", "--svg-dir", plant.settings.sw1_svg_dir, "--gbp-dir",
-                            plant.settings.sw1_gbp_dir, "--out-dir", plant.settings.sw1_out_dir});
+  const CliRun run = run_cli({"step1", "--svg-dir", plant.settings.sw1_svg_dir, "--gbp-dir",
+                              plant.settings.sw1_gbp_dir, "--out-dir", plant.settings.sw1_out_dir});
   EXPECT_EQ(run.status, 1) << run.out;
   const std::string locked = printed_line(run.out, "locked.svg");
   EXPECT_NE(locked.find("] 失败 locked.svg: 无法读取文件 " + path_to_utf8(plant.dir("in") / "locked.svg") +
@@ -157,9 +160,9 @@ TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndTheDrawingStillConvert
             "<rect id=\"b\" x=\"90\" y=\"10\" width=\"40\" height=\"40\" popup=\"MOTOR\" "
             "gbp_udef=\"IF((G1P0102O1==1))\" raw_domain=\"COM21\" /></svg>");
 
-  const CliRun run = run_cli_unprivileged({"step2", "--raw-dir", plant.settings.sw2_raw_dir, "--sama-dir",
-                                           plant.settings.sw2_sama_dir, "--out-dir",
-                                           plant.settings.sw2_out_dir, "--prefix", "DCS05.", "--no-pinyin"});
+  const CliRun run =
+      run_cli({"step2", "--raw-dir", plant.settings.sw2_raw_dir, "--sama-dir", plant.settings.sw2_sama_dir,
+               "--out-dir", plant.settings.sw2_out_dir, "--prefix", "DCS05.", "--no-pinyin"});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(printed_line(run.out, "drawing.svg").find("] 成功 drawing.svg"), std::string::npos) << run.out;
   const std::string out = plant.get("out", "drawing.svg");
@@ -198,7 +201,7 @@ TEST_F(PermissionTest, AnUnwritableOutputFolderFailsEachDrawingAndKeepsWhatItHol
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const CliRun run = run_cli_unprivileged(c.args);
+    const CliRun run = run_cli(c.args);
     EXPECT_EQ(run.status, 1) << run.out;
     for (const std::string& name : c.names) {
       EXPECT_NE(printed_line(run.out, name)

@@ -118,10 +118,10 @@ TEST(PadlocksTest, DetectsTopLevelPadlocksOnly) {
 }
 
 TEST(PadlocksTest, BadNumbersInACandidateFailTheDrawing) {
-  for (const char* body : {R"(<g><path d="a 4 4"/><rect width="12px" height="8"/></g>)",
-                           R"(<g><path d="a .. 4"/><rect width="10" height="8"/></g>)",
-                           R"(<g><path d="a 4 ."/><rect width="10" height="8"/></g>)",
-                           R"(<g><circle height="x"/></g>)"}) {
+  for (const char* body :
+       {R"(<g><path d="a 4 4"/><rect width="12px" height="8"/></g>)",
+        R"(<g><path d="a .. 4"/><rect width="10" height="8"/></g>)",
+        R"(<g><path d="a 4 ."/><rect width="10" height="8"/></g>)", R"(<g><circle height="x"/></g>)"}) {
     SCOPED_TRACE(body);
     Document doc = parse(body);
     EXPECT_THROW(clean_up_display(doc.root, "t.svg"), CorvaneError);

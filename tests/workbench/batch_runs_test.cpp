@@ -382,9 +382,9 @@ TEST(FullPipeline, DrawingsWithCompactArcRadiiConvertAndTheirPadlockGoes) {
                                 << testing::PrintToString(view.lines(Step::kStep2));
 
   const std::string intermediate = read_text(plant.root.path() / "1" / "padlock_icon.svg");
-  EXPECT_NE(
-      intermediate.find(R"(<ns0:g id="lock" x="4" y="2" width="16" height="20" fill="#333" is_trash_icon="1">)"),
-      std::string::npos)
+  EXPECT_NE(intermediate.find(
+                R"(<ns0:g id="lock" x="4" y="2" width="16" height="20" fill="#333" is_trash_icon="1">)"),
+            std::string::npos)
       << intermediate;
   const std::string final_svg = read_text(plant.root.path() / "2" / "padlock_icon.svg");
   EXPECT_EQ(final_svg.find("shackle"), std::string::npos) << final_svg;
