@@ -258,33 +258,24 @@ DrawingMutator::DrawingMutator(ByteMutation byte_mutation, std::vector<std::stri
 
 bool DrawingMutator::mutate(std::vector<std::string>& parts, size_t max_size, unsigned seed) const {
   std::mt19937 rng(seed);
+  // How often each change is tried: moves most, since pairing by geometry is what the targets are for.
+  std::discrete_distribution<int> change({5, 2, 2, 4, 3, 4});
   for (int attempt = 0; attempt < 4; ++attempt) {
     bool changed = false;
-    switch (pick(rng, 20)) {
+    switch (change(rng)) {
       case 0:
-      case 1:
-      case 2:
-      case 3:
-      case 4:
         changed = move_pair(parts, rng);
         break;
-      case 5:
-      case 6:
+      case 1:
         changed = copy_pair(parts, rng);
         break;
-      case 7:
-      case 8:
+      case 2:
         changed = drop_element(parts, rng);
         break;
-      case 9:
-      case 10:
-      case 11:
-      case 12:
+      case 3:
         changed = exchange_attribute(parts, rng);
         break;
-      case 13:
-      case 14:
-      case 15:
+      case 4:
         changed = splice_word(parts, rng);
         break;
       default:
