@@ -124,6 +124,11 @@ for round in $(seq 1 "$rounds"); do
   awk -v a="$(wall "$work/pipeline.$round.time")" -v b="$(wall "$work/pipeline_no_report.$round.time")" \
     'BEGIN {printf " %.3f", a/b}'
 done
+printf '\npipeline with / without run reports in each round (CPU):'
+for round in $(seq 1 "$rounds"); do
+  awk -v a="$(cpu "$work/pipeline.$round.time")" -v b="$(cpu "$work/pipeline_no_report.$round.time")" \
+    'BEGIN {printf " %.3f", a/b}'
+done
 printf '\npeak memory of the pipeline over all rounds: %s MB\n' \
   "$(for round in $(seq 1 "$rounds"); do rss "$work/pipeline.$round.time"; echo; done | sort -n | tail -1)"
 echo "floor: one thread reads every native and library file once and loads and writes every display."

@@ -44,12 +44,14 @@ class CsvRow {
   bool first_ = true;
 };
 
-std::string step2_csv(const RunReport& report) {
-  std::string out =
+void emit_step2_csv(const RunReport& report, const TextSink& emit) {
+  emit(
       "drawing,output,id,tag,type,stage,class,script,x,y,width,height,raw_tag,raw_scpt,popup,dev_name,"
-      "raw_anim,raw_domain,gbp_udef,default_domain\r\n";
+      "raw_anim,raw_domain,gbp_udef,default_domain\r\n");
+  std::string out;
   for (const Step2DrawingRecord& d : report.step2) {
     if (!d.ok) continue;
+    out.clear();
     for (const DeviceRecord& device : d.result.devices) {
       const DeviceAnnotations& a = device.annotations;
       const std::string_view script =
@@ -65,21 +67,23 @@ std::string step2_csv(const RunReport& report) {
       row.text(a.raw_tag).text(a.raw_scpt).text(a.popup).text(a.dev_name).text(a.raw_anim).text(a.raw_domain);
       row.text(a.gbp_udef).text(a.default_domain);
     }
+    emit(out);
   }
-  return out;
 }
 
-std::string step1_csv(const RunReport& report) {
-  std::string out = "drawing,native_file,kind,name,script,label,x,y\r\n";
+void emit_step1_csv(const RunReport& report, const TextSink& emit) {
+  emit("drawing,native_file,kind,name,script,label,x,y\r\n");
+  std::string out;
   for (const Step1DrawingRecord& d : report.step1) {
     if (!d.ok) continue;
+    out.clear();
     for (const UnboundNativeObject& o : d.native_use.unbound) {
       CsvRow row(out);
       row.text(d.file).text(d.native_file ? std::string_view(*d.native_file) : std::string_view());
       row.text(native_kind_name(o.kind)).text(o.name).text(o.script).text(o.label).number(o.x).number(o.y);
     }
+    emit(out);
   }
-  return out;
 }
 
 }  // namespace
@@ -101,9 +105,13 @@ std::string csv_text_field(std::string_view text) {
   return quoted;
 }
 
-std::string report_devices_csv(const RunReport& report) {
-  // The byte-order mark tells Excel the file is UTF-8.
-  return "\xEF\xBB\xBF" + (report.step == Step::kStep1 ? step1_csv(report) : step2_csv(report));
+void emit_devices_csv(const RunReport& report, const TextSink& emit) {
+  emit("\xEF\xBB\xBF");  // tells Excel the file is UTF-8
+  if (report.step == Step::kStep1) {
+    emit_step1_csv(report, emit);
+  } else {
+    emit_step2_csv(report, emit);
+  }
 }
 
 }  // namespace corvane

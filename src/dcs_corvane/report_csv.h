@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "dcs_corvane/report_json.h"
 #include "dcs_corvane/run_report.h"
 
 namespace corvane {
 
-// Step 2: one row per device element; step 1: one row per native object that no element took.
-std::string report_devices_csv(const RunReport& report);
+// Writes devices.csv to `emit`, a drawing at a time (byte-order mark first). Step 2: one row per device
+// element; step 1: one row per native object that no element took.
+void emit_devices_csv(const RunReport& report, const TextSink& emit);
 
 // One CSV field: quoted when it holds a comma, quote or line break; a text that a spreadsheet would
 // read as a formula (=, +, -, @, tab, CR first) gets a leading apostrophe.

@@ -27,14 +27,8 @@ std::string json_for_script_block(std::string_view json) {
   return out;
 }
 
-std::string report_index_html(std::string_view report_json) {
-  std::string page;
-  const std::string data = json_for_script_block(report_json);
-  page.reserve(kReportPageHead.size() + data.size() + kReportPageTail.size());
-  page += kReportPageHead;
-  page += data;
-  page += kReportPageTail;
-  return page;
-}
+std::string_view report_page_head() { return kReportPageHead; }
+
+std::string_view report_page_tail() { return kReportPageTail; }
 
 }  // namespace corvane

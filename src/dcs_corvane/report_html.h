@@ -6,12 +6,14 @@
 
 namespace corvane {
 
-// The page with the report's JSON text as its data. Nothing from the input reaches the page as markup:
-// the data sits in a JSON script block (with "<", ">" and "&" escaped) and the page's script puts it
-// into the document as text only.
-std::string report_index_html(std::string_view report_json);
+// The page is its fixed head, the report's JSON text made safe for a script block, and its fixed tail.
+// Nothing from the input reaches the page as markup: the data sits in a JSON script block and the
+// page's script puts it into the document as text only.
+std::string_view report_page_head();
+std::string_view report_page_tail();
 
-// The JSON text made safe inside a <script> block: "<", ">" and "&" as \u escapes (valid JSON still).
+// JSON text made safe inside a <script> block: "<", ">" and "&" as \u escapes (still the same JSON).
+// Works on any piece of the text, so the data can be written as it is made.
 std::string json_for_script_block(std::string_view json);
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "common/files.h"
@@ -24,6 +25,23 @@ Json box_json(const std::optional<ElementBox>& box) {
 }
 
 Json text_or_null(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+// Compact JSON text with Chinese unescaped and stray bytes replaced.
+std::string dump_text(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The pretty text of a value standing `depth` blanks deep: every line after the first moves right by
+// as much. (JSON strings hold no raw line breaks, so every break is one of the layout.)
+std::string dump_nested(const Json& json, size_t depth) {
+  const std::string pretty = json.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  out.reserve(pretty.size() + pretty.size() / 8);
+  const std::string indent(depth, ' ');
+  for (char c : pretty) {
+    out.push_back(c);
+    if (c == '\n') out += indent;
+  }
+  return out;
+}
 
 // Percent-encodes one path segment: everything but the unreserved characters of a URL.
 std::string encode_url_segment(std::string_view segment) {
@@ -180,40 +198,57 @@ std::string relative_file_url(const fs::path& from_dir, const fs::path& target) 
   return url;
 }
 
-Json report_to_json(const RunReport& report, const fs::path& report_dir) {
-  Json json;
-  json["format"] = 1;
-  json["step"] = report.step == Step::kStep1 ? "step1" : "step2";
-  json["input_dir"] = report.input_dir;
-  json["output_dir"] = report.output_dir;
+void emit_report_json(const RunReport& report, const fs::path& report_dir, const TextSink& pretty,
+                      const TextSink& compact) {
+  Json head;
+  head["format"] = 1;
+  head["step"] = report.step == Step::kStep1 ? "step1" : "step2";
+  head["input_dir"] = report.input_dir;
+  head["output_dir"] = report.output_dir;
   if (report.step == Step::kStep1) {
-    json["native_dir"] = report.native_dir;
+    head["native_dir"] = report.native_dir;
   } else {
-    json["sama_dir"] = report.sama_dir;
-    json["prefix"] = report.prefix;
+    head["sama_dir"] = report.sama_dir;
+    head["prefix"] = report.prefix;
   }
-  json["finished_at"] = report.finished_at;
-  json["seconds"] = report.seconds;
-  json["totals"] = totals_json(report);
-  Json drawings = Json::array();
+  head["finished_at"] = report.finished_at;
+  head["seconds"] = report.seconds;
+  head["totals"] = totals_json(report);
+
+  Json tail;
   if (report.step == Step::kStep1) {
-    for (const Step1DrawingRecord& d : report.step1) drawings.push_back(step1_drawing_json(d));
-    json["drawings"] = std::move(drawings);
-    json["unused_native_files"] = report.unused_native_files;
+    tail["unused_native_files"] = report.unused_native_files;
   } else {
-    for (const Step2DrawingRecord& d : report.step2) drawings.push_back(step2_drawing_json(d, report_dir));
-    json["drawings"] = std::move(drawings);
     Json sheets = Json::array();
     for (const MissingSheet& s : report.missing_sheets) {
       sheets.push_back({{"drop", s.drop}, {"sheet", s.sheet}, {"first_named_by", s.first_named_by}});
     }
-    json["missing_sheets"] = std::move(sheets);
+    tail["missing_sheets"] = std::move(sheets);
   }
-  return json;
-}
 
-std::string report_json_text(const Json& json) {
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  // report.json is the same text as one pretty dump of the whole object, and the page's copy the same
+  // data compact; both are written one drawing at a time so the report is never held as one JSON tree.
+  auto member = [&](const std::string& key, const Json& value, bool last) {
+    pretty("  " + dump_text(Json(key)) + ": " + dump_nested(value, 2) + (last ? "\n" : ",\n"));
+    compact(dump_text(Json(key)) + ":" + dump_text(value) + (last ? "" : ","));
+  };
+  pretty("{\n");
+  compact("{");
+  for (const auto& [key, value] : head.items()) member(key, value, false);
+  const size_t count = report.step == Step::kStep1 ? report.step1.size() : report.step2.size();
+  pretty(count == 0 ? "  \"drawings\": [],\n" : "  \"drawings\": [\n");
+  compact("\"drawings\":[");
+  for (size_t i = 0; i < count; ++i) {
+    const Json drawing = report.step == Step::kStep1 ? step1_drawing_json(report.step1[i])
+                                                     : step2_drawing_json(report.step2[i], report_dir);
+    const bool more = i + 1 < count;
+    pretty("    " + dump_nested(drawing, 4) + (more ? ",\n" : "\n  ],\n"));
+    compact(dump_text(drawing) + (more ? "," : ""));
+  }
+  compact("],");
+  for (const auto& [key, value] : tail.items()) member(key, value, true);
+  pretty("}\n");
+  compact("}");
 }
 
 }  // namespace corvane

@@ -2,18 +2,22 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "dcs_corvane/run_report.h"
 
 namespace corvane {
 
-// The whole report as an ordered JSON object. Picture links of step-2 drawings are URLs relative
-// to `report_dir`, the folder the report will stand in.
-nlohmann::ordered_json report_to_json(const RunReport& report, const std::filesystem::path& report_dir);
+// Receives a written text piece by piece.
+using TextSink = std::function<void(std::string_view)>;
 
-// The JSON text as written to report.json: pretty, Chinese unescaped, stray bytes replaced.
-std::string report_json_text(const nlohmann::ordered_json& json);
+// Writes the report as JSON text (Chinese unescaped, stray bytes replaced), one drawing at a time, twice:
+// pretty to `pretty` (report.json) and compact to `compact` (the page's data). Picture links of step-2
+// drawings are URLs relative to `report_dir`, the folder the report will stand in.
+void emit_report_json(const RunReport& report, const std::filesystem::path& report_dir,
+                      const TextSink& pretty, const TextSink& compact);
 
 // A link from `from_dir` to `target` as a relative URL with every segment percent-encoded
 // ("../2/%E7%96%8F.svg"); an absolute file:// URL when no relative path exists (another drive).

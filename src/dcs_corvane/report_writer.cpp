@@ -4,9 +4,13 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/error.h"
 #include "common/files.h"
@@ -41,6 +45,34 @@ bool holds_only_report_files(const fs::path& dir) {
   }
   return !ec;
 }
+
+// One file of the report folder, written in pieces; any failure throws CorvaneError naming the file.
+class ReportFile {
+ public:
+  explicit ReportFile(fs::path path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")) {
+    if (!file_) fail(errno);
+  }
+  ~ReportFile() {
+    if (file_) std::fclose(file_);
+  }
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  void write(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
+  }
+  void close() {
+    std::FILE* file = std::exchange(file_, nullptr);
+    if (std::fclose(file) != 0) fail(errno);
+  }
+
+ private:
+  [[noreturn]] void fail(int error) const {
+    throw CorvaneError("无法写入文件 " + path_to_utf8(path_) + ": " + std::strerror(error));
+  }
+  fs::path path_;
+  std::FILE* file_;
+};
 
 // A hidden name beside `dir` that is free now.
 fs::path sibling_name(const fs::path& dir, std::string_view role) {
@@ -110,10 +142,20 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
   fs::create_directory(fresh, ec);
   if (ec) throw CorvaneError(report_error(report_dir, ec.message()));
   try {
-    const std::string json = report_json_text(report_to_json(report, report_dir));
-    write_file_atomic(fresh / "report.json", json);
-    write_file_atomic(fresh / "devices.csv", report_devices_csv(report));
-    write_file_atomic(fresh / "index.html", report_index_html(json));
+    // The JSON goes to report.json and, compact and made safe for a script block, into the page as it is
+    // made.
+    ReportFile json(fresh / "report.json");
+    ReportFile page(fresh / "index.html");
+    page.write(report_page_head());
+    emit_report_json(
+        report, report_dir, [&json](std::string_view part) { json.write(part); },
+        [&page](std::string_view part) { page.write(json_for_script_block(part)); });
+    page.write(report_page_tail());
+    json.close();
+    page.close();
+    ReportFile csv(fresh / "devices.csv");
+    emit_devices_csv(report, [&csv](std::string_view part) { csv.write(part); });
+    csv.close();
     swap_into_place(fresh, report_dir);
   } catch (...) {
     std::error_code ignored;

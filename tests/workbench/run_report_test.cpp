@@ -221,8 +221,26 @@ TEST(ReportEscaping, TextsFromTheDrawingsCannotBreakOutOfTheirPlace) {
   const std::string safe = json_for_script_block(json);
   EXPECT_EQ(safe.find('<'), std::string::npos);
   EXPECT_EQ(Json::parse(safe), Json::parse(json));  // the same data once parsed
-  const std::string page = report_index_html(json);
+
+  // A drawing name and an element id that try to end the data block stay inside it.
+  TempDir dir;
+  RunReport report;
+  report.step = Step::kStep2;
+  report.output_dir = dir.sub("2");
+  Step2DrawingRecord& drawing = report.step2.emplace_back();
+  drawing.file = "a</script><script>alert(1)</script>.svg";
+  drawing.ok = true;
+  drawing.result.out_path = dir.sub("2/a.svg");
+  DeviceRecord& device = drawing.result.devices.emplace_back();
+  device.id = "<img src=x onerror=alert(2)>";
+  device.tag = "=cmd|' /C calc'!A0";
+  const fs::path written = write_run_report(report, dir.path() / "2-report");
+  const std::string page = read_text(written / "index.html");
   EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
+  EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+  const Json data = Json::parse(read_text(written / "report.json"));
+  EXPECT_EQ(data["drawings"][0]["devices"][0]["id"], "<img src=x onerror=alert(2)>");
+  EXPECT_NE(read_text(written / "devices.csv").find(",'=cmd|' /C calc'!A0,"), std::string::npos);
 }
 
 }  // namespace
