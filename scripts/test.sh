@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan.
+# Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan,
+# and then the Windows build's tests under Wine.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -15,3 +16,10 @@ cmake --build build-asan
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j2
+
+# Third: the Windows build (cross-compiled with MinGW-w64) and its tests under Wine, including the
+# pipeline whose SVGs must equal the Linux ones above with CRLF line ends. CORVANE_SKIP_WINDOWS=1
+# leaves it out on a machine without the Windows toolchain.
+if [[ "${CORVANE_SKIP_WINDOWS:-0}" != 1 ]]; then
+  "$here/scripts/windows_test.sh"
+fi

@@ -307,6 +307,27 @@ TEST(Step2Run, APinyinNameOfADrawingStillBeingWrittenIsRefused) {
   EXPECT_NE(read_text(plant.root.path() / "2" / "shushui.svg").find("id=\"" + winner + "\""), std::string::npos);
 }
 
+// On Windows two final names that differ only in case are one file: the later drawing is refused
+// instead of overwriting the earlier one's output. Elsewhere both are written.
+TEST(Step2Run, FinalNamesDifferingOnlyInCaseClashWhereTheFileSystemIgnoresCase) {
+  Plant plant;
+  plant.intermediate("ShuShui.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"latin\" /></svg>");
+  plant.intermediate("疏水.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"chinese\" /></svg>");
+  plant.settings.sw2_use_pinyin = true;
+  RecordingView view(plant.settings);
+
+  const RunSummary summary = _run_sw2_batch_thread(view);
+  int refused = 0;
+  for (const std::string& rest : per_file_rests(view.lines(Step::kStep2), 3, 2)) {
+    if (rest.starts_with("失败 ")) {
+      ++refused;
+      EXPECT_NE(rest.find("的输出重名"), std::string::npos) << rest;
+    }
+  }
+  EXPECT_EQ(refused, platform::kFileNamesIgnoreCase ? 1 : 0);
+  EXPECT_EQ(summary.success, platform::kFileNamesIgnoreCase ? 1 : 2);
+}
+
 TEST(FullPipeline, MissingDisplayFolderRunsNoStep2) {
   Plant plant;
   plant.settings.sw1_svg_dir = plant.root.sub("missing");

@@ -23,7 +23,9 @@ void expect_golden(const fs::path& produced, const std::string& golden_name) {
   const fs::path golden = kGolden / golden_name;
   if (std::getenv("CORVANE_UPDATE_GOLDEN")) fs::copy_file(produced, golden, fs::copy_options::overwrite_existing);
   ASSERT_TRUE(fs::exists(golden)) << golden;
-  EXPECT_EQ(read_text(produced), read_text(golden)) << "output differs from " << golden;
+  // The golden files hold line feeds; a Windows build writes each as carriage return and line feed.
+  EXPECT_EQ(read_text(produced), test::as_written_text(read_text(golden)))
+      << "output differs from " << golden;
 }
 
 TEST(Golden, CoalMillDisplayThroughBothSteps) {
