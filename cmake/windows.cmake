@@ -8,6 +8,9 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 # MinGW-w64 declares the thread-safe localtime_r of the run-log time stamps only on request.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
+# PCRE2's pkg-config file does not say that its library is the static one.
+add_compile_definitions(PCRE2_STATIC)
+
 # ICU is linked statically: its headers must not declare DLL imports, and the static libraries
 # depend on each other in the order i18n -> uc -> data, which CMake keeps when each names the next.
 macro(corvane_link_static_icu)

@@ -10,11 +10,11 @@ prefix="$("$here/scripts/windows_deps.sh" | tail -n1)"
 
 # CLI11 and nlohmann/json are header-only: the Linux packages' headers and CMake files serve as they are,
 # from a folder of their own (the Linux /usr/include must stay out of the Windows build).
+# Copied with their time stamps, so that a second build does not compile again.
 headers="$build/header-only"
-rm -rf "$headers"
 mkdir -p "$headers/include" "$headers/share/cmake"
-cp -r /usr/include/nlohmann /usr/include/CLI "$headers/include/"
-cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$headers/share/cmake/"
+cp -a /usr/include/nlohmann /usr/include/CLI "$headers/include/"
+cp -a /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$headers/share/cmake/"
 
 # pkg-config (for PCRE2) reads only the Windows libraries' files.
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"

@@ -180,24 +180,41 @@ if todo icu; then
     exit 1
   fi
   rm -rf icu-tools icu-win
-  mkdir -p icu-tools/config icu-tools/lib icu-win
-  # What ICU's cross build reads from a host build: where the tools are and how to start them.
-  printf '%s\n' "CROSS_ICU_VERSION=${icu_version%%-*}" "TOOLEXEEXT=" "TOOLBINDIR=/usr/bin" \
+  mkdir -p icu-tools/config icu-tools/bin icu-tools/lib icu-win
+  # What ICU's cross build reads from a host build: the tools (in /usr/bin and /usr/sbin, so gathered
+  # in one folder) and how to start them.
+  for tool in $(dpkg -L icu-devtools | grep -E '/s?bin/.'); do ln -s "$tool" icu-tools/bin/; done
+  printf '%s\n' "CROSS_ICU_VERSION=${icu_version%%-*}" "TOOLEXEEXT=" 'TOOLBINDIR=$(cross_buildroot)/bin' \
     'TOOLLIBDIR=$(cross_buildroot)/lib' "INVOKE=" "PKGDATA_INVOKE=" >icu-tools/config/icucross.mk
+  printf '%s\n' "CURR_FULL_DIR?=\$(shell pwd | sed 's/ /\\\\ /g')" >icu-tools/config/icucross.inc
+  # The package name inside the archive comes from its file name, so the cut-down one keeps the name.
   archive="$(ls "$icu_src"/data/in/icudt*l.dat)"
-  quiet icu-data icupkg --list -o "$work/icu-items.txt" "$archive"
+  mkdir -p icu-kept
+  quiet icu-data icu-tools/bin/icupkg --list -o "$work/icu-items.txt" "$archive"
   unneeded_icu_data "$work/icu-items.txt" >"$work/icu-unneeded.txt"
-  quiet icu-data icupkg --remove "$work/icu-unneeded.txt" "$archive" "$work/icu-kept.dat"
-  mv "$work/icu-kept.dat" "$archive"
+  quiet icu-data icu-tools/bin/icupkg --remove "$work/icu-unneeded.txt" "$archive" "icu-kept/${archive##*/}"
+  mv "icu-kept/${archive##*/}" "$archive"
   log "ICU data: $(($(wc -l <"$work/icu-items.txt") - $(wc -l <"$work/icu-unneeded.txt"))) of" \
     "$(wc -l <"$work/icu-items.txt") items kept ($(du -k "$archive" | cut -f1) KiB)"
+  # The parts of ICU the program does not use (collation, formatting, regular expressions, break
+  # iteration, IDNA) compile to nothing, which saves much of the build time.
+  icu_switches="-DUCONFIG_NO_COLLATION=1 -DUCONFIG_NO_FORMATTING=1 -DUCONFIG_NO_REGULAR_EXPRESSIONS=1"
+  icu_switches+=" -DUCONFIG_NO_BREAK_ITERATION=1 -DUCONFIG_NO_IDNA=1"
   (cd icu-win &&
-    quiet icu-win env CFLAGS=-O2 CXXFLAGS=-O2 "$icu_src/configure" --host="$host" \
+    quiet icu-win env CPPFLAGS="$icu_switches" CFLAGS=-O2 CXXFLAGS=-O2 "$icu_src/configure" --host="$host" \
       --with-cross-build="$work/icu-tools" --prefix="$prefix" --disable-shared --enable-static \
       --with-data-packaging=static --disable-tools --disable-extras --disable-icuio --disable-layoutex \
       --disable-tests --disable-samples CC="$host-gcc-posix" CXX="$host-g++-posix" &&
     quiet icu-win make -j "$jobs" &&
     quiet icu-win make install)
+  # The Linux pkgdata names the data library in the Linux way and installs it among the programs.
+  cp icu-win/lib/sicudt.a "$prefix/lib/libsicudt.a"
+  rm -f "$prefix/bin/sicudt.a"
+  # ICU's configure passes only its own switches on to uconfig.h; the program must see these too.
+  uconfig="$prefix/include/unicode/uconfig.h"
+  { for switch in $icu_switches; do switch="${switch#-D}" && echo "#define ${switch%=*} ${switch#*=}"; done
+    cat "$uconfig"; } >"$uconfig.new"
+  mv "$uconfig.new" "$uconfig"
   # The names under which CMake's FindICU looks for the libraries; ICU names its static Windows
   # libraries with an "s" in front.
   for lib in uc in dt; do ln -sf "libsicu$lib.a" "$prefix/lib/libicu$lib.a"; done

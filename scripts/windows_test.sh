@@ -38,13 +38,13 @@ mkdir -p "$work"
 cp -r "$here/examples/demo_plant" "$plant"
 
 "$linux_cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" --mid-dir "$work/linux/1" \
-  --sama-dir "$plant/project" --out-dir "$work/linux/2" --prefix DCS05. --pinyin >"$work/linux.log"
+  --sama-dir "$plant/project" --out-dir "$work/linux/2" --jump-prefix= --prefix DCS05. --pinyin >"$work/linux.log"
 # Windows paths of the plant: drive Z: is the Linux root under Wine.
 win_plant="Z:${plant//\//\\}"
 status=0
 "$wine" "$build/bin/dcs-corvane-cli.exe" pipeline --svg-dir "$win_plant\\svg" --gbp-dir "$win_plant\\project" \
-  --mid-dir "$win_plant\\1" --sama-dir "$win_plant\\project" --out-dir "$win_plant\\2" --prefix DCS05. \
-  --pinyin >"$work/windows.log" || status=$?
+  --mid-dir "$win_plant\\1" --sama-dir "$win_plant\\project" --out-dir "$win_plant\\2" --jump-prefix= \
+  --prefix DCS05. --pinyin >"$work/windows.log" || status=$?
 if [[ $status -ne 0 ]]; then
   cat "$work/windows.log"
   echo "windows_test: dcs-corvane-cli.exe pipeline ended with status $status" >&2

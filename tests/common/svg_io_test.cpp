@@ -158,9 +158,10 @@ TEST(TolerantLoad, DeeplyNestedGroupsLoadAndWriteWithoutRecursion) {
 TEST(WriteSvg, CreatesFoldersAndLeavesNoTemporaryFile) {
   TempDir dir;
   Document doc = parse_svg_bytes("<svg/>", "t.svg");
-  const auto target = dir.path() / "a" / "b" / "中文.svg";
+  const auto target = dir.path() / "a" / "b" / std::filesystem::path(u8"中文.svg");
   write_svg(doc, target);
-  EXPECT_EQ(read_bytes(target), std::string(kDecl) + "<svg />");
+  EXPECT_EQ(read_bytes(target),
+            "<?xml version='1.0' encoding='utf-8'?>" + std::string(platform::kLineEnd) + "<svg />");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(target.parent_path())) ++entries;
   EXPECT_EQ(entries, 1);
@@ -171,7 +172,7 @@ TEST(WriteSvg, CreatesFoldersAndLeavesNoTemporaryFile) {
 TEST(WriteSvg, WritesLineBreaksAsThePlatformLineEnd) {
   TempDir dir;
   Document doc = parse_svg_bytes("<svg a=\"x&#10;y\">\n<g>one\r\ntwo&#13;</g>\n</svg>", "t.svg");
-  const auto target = dir.path() / "中文" / "line-ends.svg";
+  const auto target = dir.path() / std::filesystem::path(u8"中文") / "line-ends.svg";
   write_svg(doc, target);
   const std::string eol(platform::kLineEnd);
   EXPECT_EQ(read_bytes(target), "<?xml version='1.0' encoding='utf-8'?>" + eol + "<svg a=\"x&#10;y\">" + eol +

@@ -1,8 +1,10 @@
 // Hostile native graphic files and SAMA library files: undecodable GBK, truncated tags, bad coordinates,
 // garbage and malformed pin records never stop a run, never change the input and never leave partial output.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -135,6 +137,7 @@ TEST(HostileSamaLibrary, UndecodableAndMalformedSheetsNeverStopTheRunAndTheGoodB
   EXPECT_FALSE(has_temp_files(plant.root.path()));
 }
 
+#ifndef _WIN32  // POSIX permission bits; Windows takes reading away through access control lists
 // Reading permission cannot be taken from root, so this case only runs as an ordinary user.
 TEST(HostileFiles, UnreadableDisplayAndNativeFileGiveAFailureLineOrNoNativeObjects) {
   if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not block reading";
@@ -159,6 +162,7 @@ TEST(HostileFiles, UnreadableDisplayAndNativeFileGiveAFailureLineOrNoNativeObjec
   EXPECT_FALSE(open.empty());
   EXPECT_FALSE(has_temp_files(plant.root.path()));
 }
+#endif
 
 }  // namespace
 }  // namespace corvane::hostile

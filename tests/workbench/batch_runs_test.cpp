@@ -49,10 +49,10 @@ struct Plant {
     settings.sw2_out_dir = root.sub("2");
     settings.sw2_prefix = "DCS05.";
     settings.sw2_use_pinyin = false;
-    std::filesystem::create_directories(root.path() / "显示图");
+    std::filesystem::create_directories(root.path() / path_from_utf8("显示图"));
   }
   void display(std::string_view name, std::string_view content) {
-    write_text(root.path() / "显示图" / path_from_utf8(name), content);
+    write_text(root.path() / path_from_utf8("显示图") / path_from_utf8(name), content);
   }
   void intermediate(std::string_view name, std::string_view content) {
     write_text(root.path() / "1" / path_from_utf8(name), content);
@@ -119,7 +119,7 @@ TEST(Step1Run, ConvertsEveryListedSvgLogsFailuresAndGoesOn) {
   plant.display("Good.SVG", test::kTinySvg);
   plant.display("坏图.svg", test::kBrokenSvg);
   plant.display("ignored.txt", test::kTinySvg);
-  std::filesystem::create_directories(plant.root.path() / "显示图" / "folder.svg");  // taken as a drawing
+  std::filesystem::create_directories(plant.root.path() / path_from_utf8("显示图") / "folder.svg");  // taken as a drawing
   RecordingView view(plant.settings);
 
   const RunSummary summary = _run_sw1_batch_thread(view);

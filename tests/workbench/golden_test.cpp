@@ -46,7 +46,7 @@ TEST(Golden, CoalMillDisplayThroughBothSteps) {
 TEST(Golden, ChineseNamedDisplayGetsPinyinOutputName) {
   TempDir dir;
   const std::string intermediate = dir.sub("1/疏水系统.svg");
-  DcsRawTranslator().convert_single(path_to_utf8(kDemo / "svg" / "疏水系统.svg"), std::nullopt, intermediate);
+  DcsRawTranslator().convert_single(path_to_utf8(kDemo / "svg" / path_from_utf8("疏水系统.svg")), std::nullopt, intermediate);
   DcsPointInjector injector(path_to_utf8(kDemo / "project"), std::string("DCS05."));
   const InjectionResult result = injector.process_svg(intermediate, dir.sub("2/疏水系统.svg"), true);
   EXPECT_EQ(result.file, "shushuixitong.svg");

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <system_error>
+#include <utility>
 
 #include "common/platform/process.h"
 
@@ -32,7 +33,20 @@ std::string demangle_frame(const char* frame) {
 }
 #endif
 
+// The clean-ups of one thread, run when its thread-local storage is destroyed.
+struct ThreadExitList {
+  std::vector<std::pair<void (*)(void*), void*>> cleanups;
+  ~ThreadExitList() {
+    for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it) it->first(it->second);
+  }
+};
+
 }  // namespace
+
+void at_thread_exit(void (*cleanup)(void*), void* data) {
+  thread_local ThreadExitList list;
+  list.cleanups.emplace_back(cleanup, data);
+}
 
 std::filesystem::path executable_path() {
   std::error_code ec;

@@ -17,6 +17,10 @@ unsigned long process_id();
 // `argv` there is in the ANSI code page and loses Chinese names).
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
+// Runs `cleanup(data)` when the calling thread ends. A thread_local object with a destructor is not
+// safe for this on MinGW-w64: its storage can be freed before its destructor runs.
+void at_thread_exit(void (*cleanup)(void*), void* data);
+
 // The calling thread's stack, one frame a line, as far as the platform can name it.
 std::string stack_trace();
 

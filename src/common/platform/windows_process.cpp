@@ -6,11 +6,37 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "common/platform/process.h"
 #include "common/platform/windows_text.h"
 
 namespace corvane::platform {
+namespace {
+
+using ThreadExitList = std::vector<std::pair<void (*)(void*), void*>>;
+
+// Fiber-local storage calls this when a thread ends, independently of the C++ runtime's thread-local
+// storage (which MinGW-w64 may already have freed by then).
+void WINAPI run_thread_exit_list(void* data) {
+  auto* list = static_cast<ThreadExitList*>(data);
+  if (list == nullptr) return;
+  for (auto it = list->rbegin(); it != list->rend(); ++it) it->first(it->second);
+  delete list;
+}
+
+}  // namespace
+
+void at_thread_exit(void (*cleanup)(void*), void* data) {
+  static const DWORD index = FlsAlloc(run_thread_exit_list);
+  if (index == FLS_OUT_OF_INDEXES) return;  // the clean-up is then left to the end of the process
+  auto* list = static_cast<ThreadExitList*>(FlsGetValue(index));
+  if (list == nullptr) {
+    list = new ThreadExitList;
+    FlsSetValue(index, list);
+  }
+  list->emplace_back(cleanup, data);
+}
 
 std::filesystem::path executable_path() {
   // The path can be longer than MAX_PATH: grow the buffer until it fits.
