@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan, and
-# runs every fuzz target for a short time from its seeds and past findings.
+# Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan,
+# runs every fuzz target for a short time from its seeds and past findings, and runs the Windows build's
+# tests under Wine.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -20,3 +21,10 @@ ctest --test-dir build-asan --output-on-failure -j2
 
 # Fuzz smoke: each target for 20 s (two at a time) from fuzz/corpus and fuzz/findings; any finding fails.
 "$here/scripts/fuzz.sh" --smoke
+
+# Third: the Windows build (cross-compiled with MinGW-w64) and its tests under Wine, including the
+# pipeline whose SVGs must equal the Linux ones above with CRLF line ends. CORVANE_SKIP_WINDOWS=1
+# leaves it out on a machine without the Windows toolchain.
+if [[ "${CORVANE_SKIP_WINDOWS:-0}" != 1 ]]; then
+  "$here/scripts/windows_test.sh"
+fi

@@ -1,12 +1,21 @@
 // dcs-corvane-cli: the batch runs and single-drawing diagnostics on the command line.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "common/platform/console.h"
+#include "common/platform/process.h"
 #include "dcs_corvane/memory_tuning.h"
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
   corvane::tune_memory_for_batch_runs();
+  corvane::platform::prepare_console_for_utf8();
+  // Folder and file names arrive as UTF-8 on every platform.
+  const std::vector<std::string> arguments = corvane::platform::utf8_arguments(argc, argv);
+  std::vector<const char*> utf8_argv;
+  for (const std::string& argument : arguments) utf8_argv.push_back(argument.c_str());
   CLI::App app{"DCS Corvane command-line tool"};
   app.require_subcommand(1);
   app.allow_windows_style_options(false);
@@ -19,7 +28,7 @@ int main(int argc, char** argv) {
   add_native_command(app, action);
   add_resolve_command(app, action);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
     return status == 0 ? 0 : kExitUsage;

@@ -2,8 +2,8 @@
 #include "terminal_view.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
+#include "common/platform/console.h"
 #include "dcs_corvane/run_log.h"
 
 namespace corvane::cli {
@@ -39,8 +39,9 @@ TerminalView::TerminalView(Settings settings, std::FILE* out, std::FILE* err)
     : settings_(std::move(settings)),
       out_(out),
       err_(err),
-      colour_(isatty(fileno(out)) != 0),
-      bar_enabled_(isatty(fileno(err)) != 0) {}
+      colour_(platform::enable_colours(out)),
+      // The bar redraws itself with escape sequences, so it needs a terminal that understands them.
+      bar_enabled_(platform::enable_colours(err)) {}
 
 TerminalView::~TerminalView() { erase_bar(); }
 

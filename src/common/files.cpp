@@ -1,8 +1,6 @@
 // File helpers: UTF-8 paths, whole-file reads, atomic writes and directory listings.
 #include "common/files.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +9,8 @@
 
 #include "common/error.h"
 #include "common/stale_temp_files.h"
+#include "common/platform/files.h"
+#include "common/platform/process.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ std::string read_file_bytes(const fs::path& path) {
   if (fs::is_directory(path, ec)) {
     throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": 这是一个目录");
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_file(path, "rb");
   if (!file) {
     throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + std::strerror(errno));
   }
@@ -58,7 +58,7 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
   // The temp name must itself fit in one directory entry: a target name near the limit would
   // otherwise fail although the target itself can be written. Cut on a UTF-8 character boundary.
   const std::string suffix =
-      std::string(kTempFileMarker) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+      std::string(kTempFileMarker) + std::to_string(platform::process_id()) + "-" + std::to_string(counter++);
   std::string stem = path_to_utf8(target.filename());
   constexpr size_t kNameMax = 255;
   if (stem.size() + suffix.size() > kNameMax) {
@@ -67,7 +67,7 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
     stem.resize(keep);
   }
   const fs::path temp = target.parent_path() / path_from_utf8(stem + suffix);
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  std::FILE* file = platform::open_file(temp, "wb");
   if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(errno));
   const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
   const int write_errno = errno;
@@ -76,12 +76,15 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
     fs::remove(temp, ec);
     throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(written ? errno : write_errno));
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
+  if (const std::string failure = platform::replace_file(temp, target); !failure.empty()) {
     std::error_code ignored;
     fs::remove(temp, ignored);
-    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + ec.message());
+    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   }
+}
+
+void write_text_file_atomic(const fs::path& path, std::string text) {
+  write_file_atomic(path, platform::with_platform_line_ends(std::move(text)));
 }
 
 std::vector<std::string> list_directory(const fs::path& dir) {

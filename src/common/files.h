@@ -19,6 +19,10 @@ std::string read_file_bytes(const std::filesystem::path& path);
 // either the old file or the complete new one. Creates missing parent folders. Throws CorvaneError.
 void write_file_atomic(const std::filesystem::path& path, std::string_view data);
 
+// Writes text as a text file: write_file_atomic with every line feed as the platform's line end
+// (carriage return and line feed on Windows).
+void write_text_file_atomic(const std::filesystem::path& path, std::string text);
+
 // Names of the entries of one folder, in the order the file system lists them.
 std::vector<std::string> list_directory(const std::filesystem::path& dir);
 

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "common/platform/process.h"
+
 namespace corvane {
 namespace {
 
@@ -25,8 +27,13 @@ struct JitContext {
 };
 
 pcre2_match_context* thread_match_context() {
-  thread_local JitContext jit;
-  return jit.context;
+  // A plain pointer in thread-local storage; the context itself is freed by the thread-exit hook.
+  thread_local JitContext* jit = nullptr;
+  if (jit == nullptr) {
+    jit = new JitContext;
+    platform::at_thread_exit([](void* context) { delete static_cast<JitContext*>(context); }, jit);
+  }
+  return jit->context;
 }
 
 }  // namespace

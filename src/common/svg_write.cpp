@@ -204,7 +204,7 @@ std::string serialize_document(const Document& document) {
 }
 
 void write_svg(const Document& document, const std::filesystem::path& path) {
-  write_file_atomic(path, serialize_document(document));
+  write_text_file_atomic(path, serialize_document(document));
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/files.h"
+#include "common/platform/process.h"
 
 namespace corvane {
 namespace {
@@ -22,10 +23,10 @@ void take_text(const ordered_json& stored, const char* key, std::string& target)
 }  // namespace
 
 std::filesystem::path program_directory() {
+  const std::filesystem::path exe = platform::executable_path();
+  if (!exe.empty()) return exe.parent_path();
+  // When the system does not name the executable, the working folder is the best remaining guess.
   std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && !exe.empty()) return exe.parent_path();
-  // Without /proc the working folder is the best remaining guess.
   return std::filesystem::current_path(ec);
 }
 
@@ -104,7 +105,7 @@ std::string settings_to_json_text(const Settings& settings) {
 
 void _save_config(const std::filesystem::path& config_path, const Settings& settings) {
   try {
-    write_file_atomic(config_path, settings_to_json_text(settings));
+    write_text_file_atomic(config_path, settings_to_json_text(settings));
   } catch (...) {
     // Housekeeping: a settings file that cannot be written never disturbs the user.
   }

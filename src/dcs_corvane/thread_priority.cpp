@@ -2,6 +2,8 @@
 #include "dcs_corvane/thread_priority.h"
 
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
 #elif defined(__linux__)
 #include <sys/resource.h>

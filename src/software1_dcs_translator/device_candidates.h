@@ -26,7 +26,8 @@ struct DeviceCandidate {
 
 // One scored pair of a device candidate and a native button or item.
 struct MatchCandidate {
-  enum class Kind : uint8_t { kButton, kItem };
+  // The same underlying type as `index`, so that the Windows (MS) bit-field layout packs the two as well.
+  enum class Kind : uint32_t { kButton, kItem };
   double score = 0;
   uint32_t candidate = 0;         // index into the candidate list
   uint32_t index : 31 = 0;        // index into the native buttons or items

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
+#include "common/platform/files.h"
 #include "common/svg_io.h"
 #include "common/text.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -28,9 +29,7 @@ fs::path comparable_path(const fs::path& path) {
 // The key under which a written output is remembered; file names ignore case where the platform does.
 std::string output_key(const fs::path& out_path) {
   std::string key = path_to_utf8(comparable_path(out_path));
-#ifdef _WIN32
-  key = to_lower_unicode(key);
-#endif
+  if constexpr (platform::kFileNamesIgnoreCase) key = to_lower_unicode(key);
   return key;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/error.h"
+#include "common/platform/files.h"
 #include "common/svg_io.h"
 #include "test_support.h"
 
@@ -22,6 +23,9 @@ std::string round_trip(const std::string& bytes) {
 constexpr const char* kDecl = "<?xml version='1.0' encoding='utf-8'?>\n";
 
 TEST(OutputForm, MatchesElementTreeOnFixtures) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the comparison with Python's ElementTree runs in the Linux build";
+#endif
   if (std::system("python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "python3 is not available";
   }
@@ -165,12 +169,25 @@ TEST(TolerantLoad, DeeplyNestedGroupsLoadAndWriteWithoutRecursion) {
 TEST(WriteSvg, CreatesFoldersAndLeavesNoTemporaryFile) {
   TempDir dir;
   Document doc = parse_svg_bytes("<svg/>", "t.svg");
-  const auto target = dir.path() / "a" / "b" / "中文.svg";
+  const auto target = dir.path() / "a" / "b" / std::filesystem::path(u8"中文.svg");
   write_svg(doc, target);
-  EXPECT_EQ(read_bytes(target), std::string(kDecl) + "<svg />");
+  EXPECT_EQ(read_bytes(target),
+            "<?xml version='1.0' encoding='utf-8'?>" + std::string(platform::kLineEnd) + "<svg />");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(target.parent_path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// Outside attribute values every line break is written as the platform's line end; inside them it stays
+// a character reference, and a carriage return read from a reference stays a bare one.
+TEST(WriteSvg, WritesLineBreaksAsThePlatformLineEnd) {
+  TempDir dir;
+  Document doc = parse_svg_bytes("<svg a=\"x&#10;y\">\n<g>one\r\ntwo&#13;</g>\n</svg>", "t.svg");
+  const auto target = dir.path() / std::filesystem::path(u8"中文") / "line-ends.svg";
+  write_svg(doc, target);
+  const std::string eol(platform::kLineEnd);
+  EXPECT_EQ(read_bytes(target), "<?xml version='1.0' encoding='utf-8'?>" + eol + "<svg a=\"x&#10;y\">" + eol +
+                                    "<g>one" + eol + "two\r</g>" + eol + "</svg>");
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ void check_step(Step step, const std::vector<Case>& cases, const std::string& se
       ++ok;
       EXPECT_NE(line.find("] 成功 " + c.name + " -> "), std::string::npos) << line;
       const std::string written = read_text(out);
-      EXPECT_TRUE(written.starts_with("<?xml version='1.0' encoding='utf-8'?>\n")) << written.substr(0, 80);
+      EXPECT_TRUE(written.starts_with(test::as_written_text("<?xml version='1.0' encoding='utf-8'?>\n")))
+          << written.substr(0, 80);
       EXPECT_NE(written.find(e.fragment), std::string::npos) << written;
       EXPECT_EQ(written.find("<!DOCTYPE"), std::string::npos);
       EXPECT_EQ(written.find(secret), std::string::npos) << "an external entity was loaded";

@@ -118,8 +118,7 @@ TEST(HostileScripts, QuotesAndBackslashesInTagsAndNamesNeverEndAScriptLiteral) {
 TEST(HostileFileNames, QuotesBlanksDotsChineseAndLongNamesGoThroughThePipeline) {
   std::string chinese_80;  // 80 Chinese characters: 244 bytes with the extension
   for (int i = 0; i < 80; ++i) chinese_80 += "泵";
-  const std::vector<std::string> files = {
-      "it's \"quoted\".svg",
+  std::vector<std::string> files = {
       "  blank name .svg",
       "..svg",
       "..dots..svg",
@@ -128,6 +127,9 @@ TEST(HostileFileNames, QuotesBlanksDotsChineseAndLongNamesGoThroughThePipeline) 
       std::string(251, 'b') + ".svg",  // 255 bytes: the longest name the file system takes
       chinese_80 + ".svg",
   };
+#ifndef _WIN32
+  files.push_back("it's \"quoted\".svg");  // Windows allows no double quote in a file name
+#endif
 
   Plant plant;
   plant.settings.sw2_use_pinyin = false;

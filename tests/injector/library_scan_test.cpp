@@ -160,7 +160,9 @@ TEST(LibraryScan, WithoutKksCodeSeveralFilesAreSearchedOnlyWithAScanDomain) {
 
 TEST(LibraryScan, UnreadableFileIsSkipped) {
   TempLibrary lib;
-  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp");
+  std::error_code link_error;  // MinGW's std::filesystem makes no symbolic links
+  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp", link_error);
+  if (link_error) GTEST_SKIP() << "no symbolic link for an unreadable file: " << link_error.message();
   lib.write("SAMA0210010101.gbp", "10HFB10AP101ZS");
   DcsPointInjector injector(lib.root(), "DCS05.");
   EXPECT_EQ(resolve(injector, {.raw_tag = "G1P0101", .dev_name = "10HFB10AP101"}).tag, "DCS05.10HFB10AP101ZS");

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
+#include "common/platform/files.h"
 #include "injection_test_support.h"
 
 namespace corvane {
@@ -24,7 +25,7 @@ TEST_F(ProcessSvgTest, WritesTheDrawingAndReturnsItsNameAndPath) {
   EXPECT_EQ(result.file, "plain.svg");
   EXPECT_EQ(result.out_path, out);
   EXPECT_EQ(read_file_bytes(path_from_utf8(out)),
-            "<?xml version='1.0' encoding='utf-8'?>\n"
+            "<?xml version='1.0' encoding='utf-8'?>" + std::string(platform::kLineEnd) +
             "<ns0:svg xmlns:ns0=\"http://www.w3.org/2000/svg\">"
             "<ns0:rect id=\"r\" x=\"1\" y=\"2\" width=\"3\" height=\"4\" /></ns0:svg>");
   EXPECT_EQ(read_file_bytes(path_from_utf8(in)), text);  // the input is never changed
@@ -122,7 +123,7 @@ TEST_F(ProcessSvgTest, RefusesToOverwriteItsOwnInput) {
 TEST_F(ProcessSvgTest, RefusesAPinyinNameThatWouldOverwriteTheInput) {
   const std::string text = svg("");
   const std::string in = write_input("shushuixitong.svg", text);
-  EXPECT_THROW(injector_.process_svg(in, path_to_utf8(dir_ / "in" / "疏水系统.svg"), true), CorvaneError);
+  EXPECT_THROW(injector_.process_svg(in, path_to_utf8(dir_ / "in" / path_from_utf8("疏水系统.svg")), true), CorvaneError);
   EXPECT_EQ(read_file_bytes(path_from_utf8(in)), text);
 }
 

@@ -129,7 +129,8 @@ TEST(SamaLibraryIndex, WalkTakesFilesBeforeSubfoldersSkipsLocksAndSymlinkedFolde
   lib.write("x.tmp", "");
   lib.write("notes.txt", "");
   lib.write(".goc", "");  // a leading dot starts no extension
-  std::filesystem::create_directory_symlink(lib.root_path() / "a", lib.root_path() / "link");
+  std::error_code no_links;  // where the system makes no symbolic links, there is simply none to skip
+  std::filesystem::create_directory_symlink(lib.root_path() / "a", lib.root_path() / "link", no_links);
   DcsPointInjector injector(lib.root(), "DCS05.");
   EXPECT_EQ(injector.all_goc.keys(),
             (std::vector<std::string>{".goc", "b", "b.goc", "c", "c.cbp", "d", "d.sama", "e", "e.gow"}));
@@ -284,7 +285,9 @@ TEST(SamaSheetParsing, SheetIsReadOncePerDropSheetAndTargetDomain) {
 
 TEST(SamaSheetParsing, UnreadableFileIsSkippedAndTheOthersAreRead) {
   TempLibrary lib;
-  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp");
+  std::error_code link_error;  // MinGW's std::filesystem makes no symbolic links
+  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp", link_error);
+  if (link_error) GTEST_SKIP() << "no symbolic link for an unreadable file: " << link_error.message();
   lib.write("SAMA0210010101.gbp", block("ValveCtrl", pin("AlgStOut", "OUT") + pin("WideOpen", "V1ZO")));
   DcsPointInjector injector(lib.root(), "DCS05.");
   ASSERT_EQ(injector.sama_gbp_map.at("0010101").size(), 2u);

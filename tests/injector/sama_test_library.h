@@ -36,7 +36,8 @@ class TempLibrary {
   // Writes `bytes` to `relative` (UTF-8, "/" separated) below the root; returns the path text
   // the way the library walk builds it.
   std::string write(std::string_view relative, std::string_view bytes) const {
-    const std::filesystem::path path = root_ / path_from_utf8(relative);
+    // The walk joins names with the platform's separator ("\\" on Windows).
+    const std::filesystem::path path = (root_ / path_from_utf8(relative)).make_preferred();
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

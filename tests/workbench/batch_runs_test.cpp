@@ -49,10 +49,10 @@ struct Plant {
     settings.sw2_out_dir = root.sub("2");
     settings.sw2_prefix = "DCS05.";
     settings.sw2_use_pinyin = false;
-    std::filesystem::create_directories(root.path() / "显示图");
+    std::filesystem::create_directories(root.path() / path_from_utf8("显示图"));
   }
   void display(std::string_view name, std::string_view content) {
-    write_text(root.path() / "显示图" / path_from_utf8(name), content);
+    write_text(root.path() / path_from_utf8("显示图") / path_from_utf8(name), content);
   }
   void intermediate(std::string_view name, std::string_view content) {
     write_text(root.path() / "1" / path_from_utf8(name), content);
@@ -119,7 +119,7 @@ TEST(Step1Run, ConvertsEveryListedSvgLogsFailuresAndGoesOn) {
   plant.display("Good.SVG", test::kTinySvg);
   plant.display("坏图.svg", test::kBrokenSvg);
   plant.display("ignored.txt", test::kTinySvg);
-  std::filesystem::create_directories(plant.root.path() / "显示图" / "folder.svg");  // taken as a drawing
+  std::filesystem::create_directories(plant.root.path() / path_from_utf8("显示图") / "folder.svg");  // taken as a drawing
   RecordingView view(plant.settings);
 
   const RunSummary summary = _run_sw1_batch_thread(view);
@@ -305,6 +305,27 @@ TEST(Step2Run, APinyinNameOfADrawingStillBeingWrittenIsRefused) {
   EXPECT_EQ(refused, 1);
   ASSERT_FALSE(winner.empty());
   EXPECT_NE(read_text(plant.root.path() / "2" / "shushui.svg").find("id=\"" + winner + "\""), std::string::npos);
+}
+
+// On Windows two final names that differ only in case are one file: the later drawing is refused
+// instead of overwriting the earlier one's output. Elsewhere both are written.
+TEST(Step2Run, FinalNamesDifferingOnlyInCaseClashWhereTheFileSystemIgnoresCase) {
+  Plant plant;
+  plant.intermediate("ShuShui.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"latin\" /></svg>");
+  plant.intermediate("疏水.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"chinese\" /></svg>");
+  plant.settings.sw2_use_pinyin = true;
+  RecordingView view(plant.settings);
+
+  const RunSummary summary = _run_sw2_batch_thread(view);
+  int refused = 0;
+  for (const std::string& rest : per_file_rests(view.lines(Step::kStep2), 3, 2)) {
+    if (rest.starts_with("失败 ")) {
+      ++refused;
+      EXPECT_NE(rest.find("的输出重名"), std::string::npos) << rest;
+    }
+  }
+  EXPECT_EQ(refused, platform::kFileNamesIgnoreCase ? 1 : 0);
+  EXPECT_EQ(summary.success, platform::kFileNamesIgnoreCase ? 1 : 2);
 }
 
 TEST(FullPipeline, MissingDisplayFolderRunsNoStep2) {

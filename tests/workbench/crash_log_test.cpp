@@ -22,8 +22,8 @@ TEST(CrashLog, EachCrashReplacesTheLogWithKindMessageAndTrace) {
   EXPECT_FALSE(trace.empty());
   ASSERT_TRUE(write_crash_log(path, crash_description("std::runtime_error", "界面构建失败", trace)));
   const std::string text = read_text(path);
-  EXPECT_TRUE(text.starts_with("std::runtime_error: 界面构建失败\n")) << text;
-  EXPECT_NE(text.find(trace), std::string::npos);
+  EXPECT_TRUE(text.starts_with(test::as_written_text("std::runtime_error: 界面构建失败\n"))) << text;
+  EXPECT_NE(text.find(test::as_written_text(trace)), std::string::npos);
   EXPECT_EQ(text.find("older"), std::string::npos);
 }
 

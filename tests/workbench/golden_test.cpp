@@ -24,7 +24,9 @@ void expect_golden(const fs::path& produced, const std::string& golden_name) {
   if (std::getenv("CORVANE_UPDATE_GOLDEN"))
     fs::copy_file(produced, golden, fs::copy_options::overwrite_existing);
   ASSERT_TRUE(fs::exists(golden)) << golden;
-  EXPECT_EQ(read_text(produced), read_text(golden)) << "output differs from " << golden;
+  // The golden files hold line feeds; a Windows build writes each as carriage return and line feed.
+  EXPECT_EQ(read_text(produced), test::as_written_text(read_text(golden)))
+      << "output differs from " << golden;
 }
 
 TEST(Golden, CoalMillDisplayThroughBothSteps) {
@@ -63,7 +65,7 @@ TEST(Golden, SparePumpsDisplayThroughBothSteps) {
 TEST(Golden, ChineseNamedDisplayGetsPinyinOutputName) {
   TempDir dir;
   const std::string intermediate = dir.sub("1/疏水系统.svg");
-  DcsRawTranslator().convert_single(path_to_utf8(kDemo / "svg" / "疏水系统.svg"), std::nullopt, intermediate);
+  DcsRawTranslator().convert_single(path_to_utf8(kDemo / "svg" / path_from_utf8("疏水系统.svg")), std::nullopt, intermediate);
   DcsPointInjector injector(path_to_utf8(kDemo / "project"), std::string("DCS05."));
   const InjectionResult result = injector.process_svg(intermediate, dir.sub("2/疏水系统.svg"), true);
   EXPECT_EQ(result.file, "shushuixitong.svg");

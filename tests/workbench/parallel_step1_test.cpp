@@ -59,7 +59,7 @@ RunRecord run_demo_step1(int workers) {
       fs::copy_file(entry, svg_dir / (entry.stem().string() + "_" + std::to_string(copy++) + ".svg"));
     }
   }
-  write_text(svg_dir / "broken_坏图.svg", test::kBrokenSvg);
+  write_text(svg_dir / path_from_utf8("broken_坏图.svg"), test::kBrokenSvg);
 
   Settings settings;
   settings.sw1_svg_dir = path_to_utf8(svg_dir);

@@ -67,7 +67,7 @@ TEST(Settings, SavedTextIsExactOrderedIndentedAndKeepsChineseUnescaped) {
   TempDir dir;
   const auto path = get_config_path(dir.path());
   _save_config(path, sample_settings());
-  EXPECT_EQ(read_text(path), kSampleText);
+  EXPECT_EQ(read_text(path), test::as_written_text(kSampleText));
 }
 
 TEST(Settings, SaveAndLoadRoundTrip) {

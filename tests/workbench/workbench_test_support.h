@@ -1,8 +1,6 @@
 // Test helpers of the workbench: a temporary folder and a RunView that records what a run reports.
 #pragma once
 
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,8 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/platform/files.h"
+#include "common/platform/process.h"
 #include "common/regex.h"
 #include "dcs_corvane/run_log.h"
 #include "dcs_corvane/run_view.h"
@@ -23,7 +23,7 @@ class TempDir {
   TempDir() {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("corvane_wb_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+            ("corvane_wb_" + std::to_string(platform::process_id()) + "_" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -58,6 +58,20 @@ inline void write_text(const std::filesystem::path& path, std::string_view conte
 inline std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Text as the program writes it to a text file on this platform: each line feed as the platform's
+// line end (carriage return and line feed on Windows).
+inline std::string as_written_text(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += platform::kLineEnd;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 // A display small enough to convert without a native file.

@@ -1,0 +1,21 @@
+# Settings of the Windows build (cross-compiled with MinGW-w64, see scripts/windows_build.sh).
+
+# One self-contained .exe per program: the C++ runtime, libgcc and winpthreads linked in, so that
+# nothing but the executable has to be copied.
+add_link_options(-static)
+# Windows 10 is the oldest system the console colours and long paths are written for.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+# MinGW-w64 declares the thread-safe localtime_r of the run-log time stamps only on request.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# PCRE2's pkg-config file does not say that its library is the static one.
+add_compile_definitions(PCRE2_STATIC)
+
+# ICU is linked statically: its headers must not declare DLL imports, and the static libraries
+# depend on each other in the order i18n -> uc -> data, which CMake keeps when each names the next.
+macro(corvane_link_static_icu)
+  find_package(ICU REQUIRED COMPONENTS data)
+  set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
+  set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::data advapi32)
+  set_property(TARGET ICU::i18n APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::uc)
+endmacro()
