@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "common/files.h"
-#include "common/process_liveness.h"
+#include "common/platform/process.h"
 
 namespace corvane {
 namespace {
@@ -38,7 +38,7 @@ int remove_stale_temp_files(const std::filesystem::path& dir) {
   std::filesystem::directory_iterator it(dir, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::optional<long long> writer = temp_file_writer(path_to_utf8(it->path().filename()));
-    if (!writer || process_is_running(*writer)) continue;
+    if (!writer || platform::process_is_running(*writer)) continue;
     // A symbolic link or a folder of that name is not ours to remove.
     std::error_code status_ec;
     if (!it->is_regular_file(status_ec) || it->is_symlink(status_ec)) continue;

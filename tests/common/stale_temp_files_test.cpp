@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/process_liveness.h"
+#include "common/platform/process.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -43,14 +43,14 @@ TEST(StaleTempFiles, ReadsTheWriterOfTheTemporaryNamePatternOnly) {
 }
 
 TEST(StaleTempFiles, ProcessLivenessByIdNeverAddressesAGroup) {
-  EXPECT_TRUE(process_is_running(getpid()));
-  EXPECT_TRUE(process_is_running(1));  // exists, even where we may not signal it
-  EXPECT_FALSE(process_is_running(0));
-  EXPECT_FALSE(process_is_running(-1));
+  EXPECT_TRUE(platform::process_is_running(getpid()));
+  EXPECT_TRUE(platform::process_is_running(1));  // exists, even where we may not signal it
+  EXPECT_FALSE(platform::process_is_running(0));
+  EXPECT_FALSE(platform::process_is_running(-1));
   const pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
-  EXPECT_FALSE(process_is_running(child));
+  EXPECT_FALSE(platform::process_is_running(child));
 }
 
 TEST(StaleTempFiles, RemovesOnlyTheFilesOfProcessesThatNoLongerRun) {

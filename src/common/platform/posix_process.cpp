@@ -1,6 +1,10 @@
-// The process on POSIX systems: /proc for the executable, glibc's backtrace for the trace.
+// The process on POSIX systems: /proc for the executable, a null signal for liveness, glibc's backtrace for the trace.
+#include <signal.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -55,6 +59,13 @@ std::filesystem::path executable_path() {
 }
 
 unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+bool process_is_running(long long pid) {
+  // kill() with 0 or a negative id addresses process groups: never let such an id through.
+  if (pid <= 0 || pid > static_cast<long long>(std::numeric_limits<pid_t>::max())) return false;
+  // EPERM: the process exists but belongs to someone else.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 
 std::vector<std::string> utf8_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);

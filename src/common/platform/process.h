@@ -13,6 +13,9 @@ std::filesystem::path executable_path();
 // The id of this process (part of temporary file names).
 unsigned long process_id();
 
+// Whether a process of id `pid` exists now (someone else's included); false for ids no process can have.
+bool process_is_running(long long pid);
+
 // The command-line arguments as UTF-8 (on Windows read again from the UTF-16 command line, since
 // `argv` there is in the ANSI code page and loses Chinese names).
 std::vector<std::string> utf8_arguments(int argc, char** argv);

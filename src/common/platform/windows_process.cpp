@@ -54,6 +54,17 @@ std::filesystem::path executable_path() {
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
+bool process_is_running(long long pid) {
+  if (pid <= 0 || pid > static_cast<long long>(MAXDWORD)) return false;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  // No such process is reported as an invalid parameter; any other refusal means it exists.
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD exit_code = 0;
+  const bool running = !GetExitCodeProcess(process, &exit_code) || exit_code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
 std::vector<std::string> utf8_arguments(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
