@@ -58,7 +58,8 @@ mkdir -p "$sources"
 declare -A version_of=()
 for source in expat pcre2 icu fmtlib googletest; do
   for version in $(apt-cache showsrc "$source" | awk '/^Version:/ {print $2}' | sort -urV); do
-    if (cd "$sources" && apt-get source --download-only -qq "$source=$version" >/dev/null 2>&1); then
+    if [[ -f "$sources/${source}_${version#*:}.dsc" ]] ||
+      (cd "$sources" && apt-get source --download-only -qq "$source=$version" >/dev/null 2>&1); then
       version_of[$source]="$version"
       break
     fi

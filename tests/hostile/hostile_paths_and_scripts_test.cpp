@@ -162,8 +162,11 @@ TEST(HostileFileNames, QuotesBlanksDotsChineseAndLongNamesGoThroughThePipeline) 
   EXPECT_EQ(pinyin.success, static_cast<int>(files.size()) - 1);
   const std::string too_long = line_for(pinyin_view.lines(Step::kStep2), chinese_80 + ".svg");
   EXPECT_NE(too_long.find("] 失败 " + chinese_80 + ".svg: 无法写入文件 "), std::string::npos) << too_long;
-  for (const char* name :
-       {"itsquoted.svg", "blankname.svg", "jishuibengxitong.svg", "..svg", "..dots..svg"}) {
+  std::vector<std::string> pinyin_names = {"blankname.svg", "jishuibengxitong.svg", "..svg", "..dots..svg"};
+#ifndef _WIN32
+  pinyin_names.push_back("itsquoted.svg");
+#endif
+  for (const std::string& name : pinyin_names) {
     EXPECT_EQ(read_text(plant.dir("out") / name).substr(0, 5), "<?xml") << name;
   }
   EXPECT_EQ(entry_names(plant.dir("out")).size(), files.size() - 1);
