@@ -77,7 +77,7 @@ class CloseDuringRunTest : public QObject {
     std::filesystem::create_directories(root / "参考");
     const corvane::DcsRawTranslator translator;
     for (int i = 0; i < kDrawingsInTheRun; ++i) {
-      const std::string name = "d" + std::to_string(i) + ".svg";
+      const std::string name = QString("d%1.svg").arg(i).toStdString();
       write_text(root / "显示图" / name, large_display_for_close(i));
       translator.convert_single(corvane::path_to_utf8(root / "显示图" / name), std::nullopt,
                                 corvane::path_to_utf8(root / "参考" / name), settings.sw1_jump_prefix);
