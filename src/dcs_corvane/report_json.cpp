@@ -29,20 +29,6 @@ Json text_or_null(const std::string& text) { return text.empty() ? Json(nullptr)
 // Compact JSON text with Chinese unescaped and stray bytes replaced.
 std::string dump_text(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// The pretty text of a value standing `depth` blanks deep: every line after the first moves right by
-// as much. (JSON strings hold no raw line breaks, so every break is one of the layout.)
-std::string dump_nested(const Json& json, size_t depth) {
-  const std::string pretty = json.dump(2, ' ', false, Json::error_handler_t::replace);
-  std::string out;
-  out.reserve(pretty.size() + pretty.size() / 8);
-  const std::string indent(depth, ' ');
-  for (char c : pretty) {
-    out.push_back(c);
-    if (c == '\n') out += indent;
-  }
-  return out;
-}
-
 // Percent-encodes one path segment: everything but the unreserved characters of a URL.
 std::string encode_url_segment(std::string_view segment) {
   std::string out;
@@ -198,8 +184,7 @@ std::string relative_file_url(const fs::path& from_dir, const fs::path& target) 
   return url;
 }
 
-void emit_report_json(const RunReport& report, const fs::path& report_dir, const TextSink& pretty,
-                      const TextSink& compact) {
+void emit_report_json(const RunReport& report, const fs::path& report_dir, const TextSink& sink) {
   Json head;
   head["format"] = 1;
   head["step"] = report.step == Step::kStep1 ? "step1" : "step2";
@@ -226,29 +211,23 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
     tail["missing_sheets"] = std::move(sheets);
   }
 
-  // report.json is the same text as one pretty dump of the whole object, and the page's copy the same
-  // data compact; both are written one drawing at a time so the report is never held as one JSON tree.
+  // One compact text, a top-level member or a drawing a line, serves both report.json and the page: the
+  // report is never held as one JSON tree, and each drawing is turned into text once.
   auto member = [&](const std::string& key, const Json& value, bool last) {
-    pretty("  " + dump_text(Json(key)) + ": " + dump_nested(value, 2) + (last ? "\n" : ",\n"));
-    compact(dump_text(Json(key)) + ":" + dump_text(value) + (last ? "" : ","));
+    sink(dump_text(Json(key)) + ":" + dump_text(value) + (last ? "\n" : ",\n"));
   };
-  pretty("{\n");
-  compact("{");
+  sink("{\n");
   for (const auto& [key, value] : head.items()) member(key, value, false);
   const size_t count = report.step == Step::kStep1 ? report.step1.size() : report.step2.size();
-  pretty(count == 0 ? "  \"drawings\": [],\n" : "  \"drawings\": [\n");
-  compact("\"drawings\":[");
+  sink(count == 0 ? "\"drawings\":[],\n" : "\"drawings\":[\n");
   for (size_t i = 0; i < count; ++i) {
     const Json drawing = report.step == Step::kStep1 ? step1_drawing_json(report.step1[i])
                                                      : step2_drawing_json(report.step2[i], report_dir);
     const bool more = i + 1 < count;
-    pretty("    " + dump_nested(drawing, 4) + (more ? ",\n" : "\n  ],\n"));
-    compact(dump_text(drawing) + (more ? "," : ""));
+    sink(dump_text(drawing) + (more ? ",\n" : "\n],\n"));
   }
-  compact("],");
   for (const auto& [key, value] : tail.items()) member(key, value, true);
-  pretty("}\n");
-  compact("}");
+  sink("}\n");
 }
 
 }  // namespace corvane

@@ -13,11 +13,10 @@ namespace corvane {
 // Receives a written text piece by piece.
 using TextSink = std::function<void(std::string_view)>;
 
-// Writes the report as JSON text (Chinese unescaped, stray bytes replaced), one drawing at a time, twice:
-// pretty to `pretty` (report.json) and compact to `compact` (the page's data). Picture links of step-2
-// drawings are URLs relative to `report_dir`, the folder the report will stand in.
-void emit_report_json(const RunReport& report, const std::filesystem::path& report_dir,
-                      const TextSink& pretty, const TextSink& compact);
+// Writes the report as compact JSON text (Chinese unescaped, stray bytes replaced) to `sink`, one drawing
+// at a time, a top-level member or a drawing a line. Picture links of step-2 drawings are URLs relative to
+// `report_dir`, the folder the report will stand in.
+void emit_report_json(const RunReport& report, const std::filesystem::path& report_dir, const TextSink& sink);
 
 // A link from `from_dir` to `target` as a relative URL with every segment percent-encoded
 // ("../2/%E7%96%8F.svg"); an absolute file:// URL when no relative path exists (another drive).

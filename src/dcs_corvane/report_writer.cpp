@@ -142,14 +142,14 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
   fs::create_directory(fresh, ec);
   if (ec) throw CorvaneError(report_error(report_dir, ec.message()));
   try {
-    // The JSON goes to report.json and, compact and made safe for a script block, into the page as it is
-    // made.
+    // The JSON goes to report.json and, made safe for a script block, into the page as it is made.
     ReportFile json(fresh / "report.json");
     ReportFile page(fresh / "index.html");
     page.write(report_page_head());
-    emit_report_json(
-        report, report_dir, [&json](std::string_view part) { json.write(part); },
-        [&page](std::string_view part) { page.write(json_for_script_block(part)); });
+    emit_report_json(report, report_dir, [&json, &page](std::string_view part) {
+      json.write(part);
+      page.write(json_for_script_block(part));
+    });
     page.write(report_page_tail());
     json.close();
     page.close();
