@@ -148,6 +148,12 @@ def spare_pumps():
     d.shape("itemGroup", 785, 390, 30, 20, "IF((G3P0305O2==1))COLOR(0,255,0)", "备用阀")
     # Known only by the KKS code in its device name.
     d.button(1185, 390, 30, 20, "popup=VALVE;$S=10LCA30AA101", "凝结水再循环阀 操作按钮")
+    # The button script names the pump's state point after its command: the script fallback finds it.
+    d.shape("itemGroup", 580, 580, 40, 40, switch_udef("10LCA50AP001"), "凝结水备用泵")
+    d.button(580, 580, 40, 40, "$W=UNIT1.10LCA50AP001XC01|UNIT1.10LCA50AP001ZS;popup=MOTOR;$S=凝结水备用泵",
+             "凝结水备用泵 操作按钮")
+    # The lamp's output pin is in the library's pin map.
+    d.shape("path", 980, 590, 40, 20, "IF((G12P1234O1==1))COLOR(255,255,0)", "备用润滑油泵状态灯")
     # No display element lies near these two: step 1 leaves them unbound.
     d.value(1500, 200, "10LCA30CP101", "0.00", "再循环压力 (no display text)")
     d.button(1600, 700, 40, 40, "$W=UNIT1.10LCA40AA101XC01;popup=VALVE;$S=凝结水旁路阀",

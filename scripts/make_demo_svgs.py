@@ -362,7 +362,7 @@ def main_steam():
 
 
 def spare_pumps():
-    """备用泵房: devices whose tags the library cannot confirm, and native objects without an element."""
+    """备用泵房: a device of each confidence class, and native objects without an element."""
     d = Drawing("备用泵房")
     d.pipe("pipe_spare", 200, 400, 1400, 400)
     d.pump("spare_pump", 400, 400, GREY)
@@ -372,6 +372,14 @@ def spare_pumps():
     d.label("spare_valve_name", 780, 370, "备用阀", w=40)
     d.valve("recirc_valve", 1200, 400, GREY)
     d.label("recirc_valve_name", 1150, 370, "凝结水再循环阀")
+    # a standby condensate pump known by the state point its button script names
+    d.pipe("pipe_standby", 600, 400, 600, 600)
+    d.pump("standby_pump", 600, 600, GREEN)
+    d.label("standby_pump_name", 560, 640, "凝结水备用泵")
+    # a lamp whose G..P..O name the library's pin map knows
+    d.add(f'<path id="{d.uid("standby_lube_lamp")}" x="980" y="590" width="40" height="20" '
+          f'd="M980,600 a 20 10 0 1 0 40 0 a 20 10 0 1 0 -40 0" style="fill:#facc15;stroke:#e5e7eb"/>')
+    d.label("standby_lube_lamp_name", 960, 635, "备用润滑油泵")
     return d
 
 

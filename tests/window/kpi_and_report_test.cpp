@@ -65,9 +65,9 @@ class KpiAndReportTest : public QObject {
     window->wait_for_run();
     QCOMPARE(kpi(*window, "kpi_engine"), QString("就绪在线"));
 
-    // 49 of the demo plant's 51 native objects are bound; 14 devices get a tag, 11 telemetry fields.
-    QCOMPARE(kpi(*window, "kpi_bind_rate"), QString("96.08%"));
-    QCOMPARE(kpi(*window, "kpi_devices"), QString("14 个"));
+    // 52 of the demo plant's 54 native objects are bound; 16 devices get a tag, 11 telemetry fields.
+    QCOMPARE(kpi(*window, "kpi_bind_rate"), QString("96.30%"));
+    QCOMPARE(kpi(*window, "kpi_devices"), QString("16 个"));
     QCOMPARE(kpi(*window, "kpi_telemetry"), QString("11 点"));
 
     for (const auto& [name, folder] :

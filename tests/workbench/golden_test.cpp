@@ -52,13 +52,13 @@ TEST(Golden, SparePumpsDisplayThroughBothSteps) {
   const TranslationResult step1 = DcsRawTranslator().convert_single(
       path_to_utf8(kDemo / "svg" / "spare_pumps.svg"), path_to_utf8(kDemo / "project" / "spare_pumps.gbp"),
       intermediate, "1DCS/");
-  EXPECT_EQ(step1.physical_equipment_tagged, 3);
+  EXPECT_EQ(step1.physical_equipment_tagged, 5);
   EXPECT_EQ(step1.native_use.unbound.size(), 2u);
   expect_golden(path_from_utf8(intermediate), "spare_pumps.intermediate.svg");
 
   DcsPointInjector injector(path_to_utf8(kDemo / "project"), std::string("DCS05."));
   const InjectionResult step2 = injector.process_svg(intermediate, dir.sub("2/spare_pumps.svg"), true);
-  EXPECT_EQ(step2.valves_injected, 2);
+  EXPECT_EQ(step2.valves_injected, 4);
   expect_golden(path_from_utf8(step2.out_path), "spare_pumps.final.svg");
 }
 

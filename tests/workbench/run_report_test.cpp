@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "common/error.h"
 #include "dcs_corvane/batch_runs.h"
@@ -124,7 +126,9 @@ TEST_F(DemoPlantReport, EveryClassAppearsAndEachDeviceRowAgreesWithResolve) {
   DcsPointInjector injector(path_to_utf8(dir_->path() / "plant" / "project"), std::string("DCS05."));
   int devices = 0;
   for (const Json& d : r["drawings"]) {
+    std::set<std::string> classes;
     for (const Json& device : d["devices"]) {
+      classes.insert(device["class"].get<std::string>());
       SCOPED_TRACE(d["file"].get<std::string>() + " " + device["id"].get<std::string>());
       const Json& a = device["annotations"];
       const ResolutionTrace trace =
@@ -135,6 +139,10 @@ TEST_F(DemoPlantReport, EveryClassAppearsAndEachDeviceRowAgreesWithResolve) {
       EXPECT_EQ(device["stage"], trace.stage);
       EXPECT_EQ(device["class"], confidence_name(confidence_of(trace.tag, trace.stage)));
       ++devices;
+    }
+    // spare_pumps shows every class on one drawing, which the preview's picture relies on.
+    if (d["file"] == "spare_pumps.svg") {
+      EXPECT_EQ(classes.size(), 4u);
     }
   }
   EXPECT_EQ(devices, r["totals"]["devices"].get<int>());
