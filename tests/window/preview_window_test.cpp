@@ -115,6 +115,7 @@ class PreviewWindowTest : public QObject {
 
     // The failed drawing has no final SVG: the view says why.
     show_and_wait(*window, 2);
+    QCOMPARE(list->currentRow(), 2);  // the list follows a drawing shown from outside it
     QVERIFY(window->canvas()->message().contains("步骤 2 未能生成此图纸"));
     QVERIFY(window->canvas()->message().contains("XML 格式错误"));
   }

@@ -213,6 +213,9 @@ void PreviewWindow::apply_catalog(std::shared_ptr<const preview::PreviewCatalog>
 void PreviewWindow::show_drawing(int index) {
   if (!catalog_ || index < 0 || index >= static_cast<int>(catalog_->drawings.size())) return;
   current_ = index;
+  // The list follows a drawing shown from elsewhere (a search hit, a caller); current_ is set first,
+  // so the list's own signal comes back as a no-op.
+  list_->select_drawing(static_cast<size_t>(index));
   const preview::PreviewDrawing& drawing = catalog_->drawings[index];
   caption_->setText(QString::fromStdString(drawing.name));
   canvas_->set_marks(drawing.marks);
