@@ -109,11 +109,18 @@ Json step1_drawing_json(const Step1DrawingRecord& d) {
   return json;
 }
 
+// The annotations `resolve` takes; empty ones are left out (most are, and a large plant has many devices).
 Json annotations_json(const DeviceAnnotations& a) {
-  return {{"raw_tag", a.raw_tag},   {"raw_scpt", a.raw_scpt},
-          {"popup", a.popup},       {"dev_name", a.dev_name},
-          {"raw_anim", a.raw_anim}, {"raw_domain", a.raw_domain},
-          {"gbp_udef", a.gbp_udef}, {"default_domain", a.default_domain}};
+  Json json = Json::object();
+  const std::pair<const char*, const std::string*> members[] = {
+      {"raw_tag", &a.raw_tag},   {"raw_scpt", &a.raw_scpt},
+      {"popup", &a.popup},       {"dev_name", &a.dev_name},
+      {"raw_anim", &a.raw_anim}, {"raw_domain", &a.raw_domain},
+      {"gbp_udef", &a.gbp_udef}, {"default_domain", &a.default_domain}};
+  for (const auto& [key, value] : members) {
+    if (!value->empty()) json.emplace(key, *value);
+  }
+  return json;
 }
 
 Json step2_drawing_json(const Step2DrawingRecord& d, const fs::path& report_dir) {
@@ -129,17 +136,16 @@ Json step2_drawing_json(const Step2DrawingRecord& d, const fs::path& report_dir)
   json["height"] = text_or_null(r.height);
   Json devices = Json::array();
   for (const DeviceRecord& device : r.devices) {
-    Json item;
-    item["id"] = device.id;
-    item["tag"] = device.tag;
-    item["type"] = device.type;
-    item["stage"] = device.stage;
-    item["class"] = confidence_name(device.confidence);
-    item["script"] =
-        device.tag.empty() ? Json(nullptr) : Json(device.modulating_script ? "modulating" : "switch");
-    item["box"] = box_json(device.box);
-    item["annotations"] = annotations_json(device.annotations);
-    devices.push_back(std::move(item));
+    devices.push_back(
+        {{"id", device.id},
+         {"tag", device.tag},
+         {"type", device.type},
+         {"stage", device.stage},
+         {"class", confidence_name(device.confidence)},
+         {"script",
+          device.tag.empty() ? Json(nullptr) : Json(device.modulating_script ? "modulating" : "switch")},
+         {"box", box_json(device.box)},
+         {"annotations", annotations_json(device.annotations)}});
   }
   json["devices"] = std::move(devices);
   Json telemetry = Json::array();

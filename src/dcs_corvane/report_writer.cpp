@@ -14,6 +14,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
+#include "common/platform/files.h"
 #include "dcs_corvane/report_csv.h"
 #include "dcs_corvane/report_html.h"
 #include "dcs_corvane/report_json.h"
@@ -49,7 +50,7 @@ bool holds_only_report_files(const fs::path& dir) {
 // One file of the report folder, written in pieces; any failure throws CorvaneError naming the file.
 class ReportFile {
  public:
-  explicit ReportFile(fs::path path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")) {
+  explicit ReportFile(fs::path path) : path_(std::move(path)), file_(platform::open_file(path_, "wb")) {
     if (!file_) fail(errno);
   }
   ~ReportFile() {

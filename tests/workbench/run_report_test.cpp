@@ -131,9 +131,12 @@ TEST_F(DemoPlantReport, EveryClassAppearsAndEachDeviceRowAgreesWithResolve) {
       classes.insert(device["class"].get<std::string>());
       SCOPED_TRACE(d["file"].get<std::string>() + " " + device["id"].get<std::string>());
       const Json& a = device["annotations"];
-      const ResolutionTrace trace =
-          injector.resolve_sama_traced(a["raw_tag"], a["raw_scpt"], a["popup"], a["dev_name"], a["raw_anim"],
-                                       a["raw_domain"], a["gbp_udef"], a["default_domain"]);
+      // Empty annotations are left out of the report.
+      const auto annotation = [&a](const char* key) { return a.value(key, std::string()); };
+      const ResolutionTrace trace = injector.resolve_sama_traced(
+          annotation("raw_tag"), annotation("raw_scpt"), annotation("popup"), annotation("dev_name"),
+          annotation("raw_anim"), annotation("raw_domain"), annotation("gbp_udef"),
+          annotation("default_domain"));
       EXPECT_EQ(device["tag"], trace.tag);
       EXPECT_EQ(device["type"], trace.type);
       EXPECT_EQ(device["stage"], trace.stage);
