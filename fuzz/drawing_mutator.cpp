@@ -287,20 +287,40 @@ bool DrawingMutator::mutate(std::vector<std::string>& parts, size_t max_size, un
   return false;
 }
 
+namespace {
+
+// A start tag of the display that has a position, picked at random, with that position.
+struct PlacedPick {
+  std::vector<MarkupTag> tags;
+  size_t index = 0;
+  double x = 0;
+  double y = 0;
+};
+
+std::optional<PlacedPick> pick_placed_tag(const std::string& display, std::mt19937& rng) {
+  PlacedPick picked;
+  picked.tags = scan_start_tags(display);
+  const std::vector<size_t> placed = placed_tags(display, picked.tags);
+  if (placed.empty()) return std::nullopt;
+  picked.index = placed[pick(rng, placed.size())];
+  picked.x = *attribute_number(display, picked.tags[picked.index], "x");
+  picked.y = *attribute_number(display, picked.tags[picked.index], "y");
+  return picked;
+}
+
+}  // namespace
+
 bool DrawingMutator::move_pair(std::vector<std::string>& parts, std::mt19937& rng) const {
   std::string& display = parts[0];
-  const std::vector<MarkupTag> tags = scan_start_tags(display);
-  const std::vector<size_t> placed = placed_tags(display, tags);
-  if (placed.empty()) return false;
-  const MarkupTag& tag = tags[placed[pick(rng, placed.size())]];
-  const double x = *attribute_number(display, tag, "x");
-  const double y = *attribute_number(display, tag, "y");
+  const std::optional<PlacedPick> picked = pick_placed_tag(display, rng);
+  if (!picked) return false;
   const auto [dx, dy] = pick_shift(rng);
-  apply_edits(display, shift_edits(display, tag, dx, dy));
+  apply_edits(display, shift_edits(display, picked->tags[picked->index], dx, dy));
   if (parts.size() > 1 && rng() % 4 != 0) {  // now and then the partner stays, so pairs also come apart
     std::string& native = parts[1];
     const std::vector<MarkupTag> native_tags = scan_start_tags(native);
-    if (const std::optional<size_t> partner = nearest_tag(native, native_tags, x, y, kPairReach)) {
+    if (const std::optional<size_t> partner =
+            nearest_tag(native, native_tags, picked->x, picked->y, kPairReach)) {
       apply_edits(native, shift_edits(native, native_tags[*partner], dx, dy));
     }
   }
@@ -309,12 +329,8 @@ bool DrawingMutator::move_pair(std::vector<std::string>& parts, std::mt19937& rn
 
 bool DrawingMutator::copy_pair(std::vector<std::string>& parts, std::mt19937& rng) const {
   std::string& display = parts[0];
-  const std::vector<MarkupTag> tags = scan_start_tags(display);
-  const std::vector<size_t> placed = placed_tags(display, tags);
-  if (placed.empty()) return false;
-  const MarkupTag& tag = tags[placed[pick(rng, placed.size())]];
-  const double x = *attribute_number(display, tag, "x");
-  const double y = *attribute_number(display, tag, "y");
+  const std::optional<PlacedPick> picked = pick_placed_tag(display, rng);
+  if (!picked) return false;
   const std::pair<double, double> shift = pick_shift(rng);
   const double dx = shift.first, dy = shift.second;
   const auto copy_of = [&](std::string& text, const MarkupTag& original) {
@@ -336,11 +352,12 @@ bool DrawingMutator::copy_pair(std::vector<std::string>& parts, std::mt19937& rn
   if (parts.size() > 1) {
     std::string& native = parts[1];
     const std::vector<MarkupTag> native_tags = scan_start_tags(native);
-    if (const std::optional<size_t> partner = nearest_tag(native, native_tags, x, y, kPairReach)) {
+    if (const std::optional<size_t> partner =
+            nearest_tag(native, native_tags, picked->x, picked->y, kPairReach)) {
       copy_of(native, native_tags[*partner]);
     }
   }
-  copy_of(display, tag);
+  copy_of(display, picked->tags[picked->index]);
   return true;
 }
 
