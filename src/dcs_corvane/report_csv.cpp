@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <optional>
 
 #include "common/text.h"
@@ -20,13 +21,13 @@ class CsvRow {
 
   CsvRow& text(std::string_view value) {
     separate();
-    out_ += csv_text_field(value);
+    append_csv_text_field(out_, value);
     return *this;
   }
   // Numbers in the shortest form that reads back the same; nothing for an absent value.
   CsvRow& number(std::optional<double> value) {
     separate();
-    if (value) out_ += fmt::format("{}", *value);
+    if (value) fmt::format_to(std::back_inserter(out_), "{}", *value);
     return *this;
   }
   CsvRow& box(const std::optional<ElementBox>& box) {
@@ -88,21 +89,30 @@ void emit_step1_csv(const RunReport& report, const TextSink& emit) {
 
 }  // namespace
 
-std::string csv_text_field(std::string_view text) {
-  std::string value;
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
-                        text[0] == '\t' || text[0] == '\r')) {
-    value.push_back('\'');
+void append_csv_text_field(std::string& out, std::string_view text) {
+  const bool formula = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
+                                         text[0] == '\t' || text[0] == '\r');
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
+  const bool valid = valid_utf8(text);
+  if (!formula && !quoted && valid) {
+    out += text;  // nearly every field: appended as it is
+    return;
   }
-  value += valid_utf8(text) ? std::string(text) : drop_invalid_utf8(text);
-  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-  std::string quoted = "\"";
+  const std::string cleaned = valid ? std::string() : drop_invalid_utf8(text);
+  const std::string_view value = valid ? text : std::string_view(cleaned);
+  if (quoted) out.push_back('"');
+  if (formula) out.push_back('\'');
   for (char c : value) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
+    if (quoted && c == '"') out.push_back('"');
+    out.push_back(c);
   }
-  quoted.push_back('"');
-  return quoted;
+  if (quoted) out.push_back('"');
+}
+
+std::string csv_text_field(std::string_view text) {
+  std::string field;
+  append_csv_text_field(field, text);
+  return field;
 }
 
 void emit_devices_csv(const RunReport& report, const TextSink& emit) {

@@ -16,5 +16,7 @@ void emit_devices_csv(const RunReport& report, const TextSink& emit);
 // One CSV field: quoted when it holds a comma, quote or line break; a text that a spreadsheet would
 // read as a formula (=, +, -, @, tab, CR first) gets a leading apostrophe.
 std::string csv_text_field(std::string_view text);
+// The same, appended to `out`.
+void append_csv_text_field(std::string& out, std::string_view text);
 
 }  // namespace corvane

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -14,14 +16,47 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
+// Builds an object member by member, in order: no key look-up and no copy of an initializer list, which
+// matters with thousands of devices a run.
+class ObjectBuilder {
+ public:
+  explicit ObjectBuilder(size_t members) : json_(Json::value_t::object) {
+    json_.get_ref<Json::object_t&>().reserve(members);
+  }
+  ObjectBuilder& add(const char* key, Json value) {
+    json_.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+    return *this;
+  }
+  Json take() { return std::move(json_); }
+
+ private:
+  Json json_;
+};
+
+Json array_with_room(size_t size) {
+  Json json(Json::value_t::array);
+  json.get_ref<Json::array_t&>().reserve(size);
+  return json;
+}
+
+// A whole coordinate as an integer ("120", as the drawing most often has it, and far quicker to write
+// than a floating-point number), any other as the shortest text that reads back as the same number.
+Json coordinate_json(double value) {
+  constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
+  if (value == std::trunc(value) && std::fabs(value) < kLargestExactInteger) {
+    return Json(static_cast<std::int64_t>(value));
+  }
+  return Json(value);
+}
+
 Json box_json(const std::optional<ElementBox>& box) {
   if (!box) return nullptr;
-  Json json;
-  json["x"] = box->x;
-  json["y"] = box->y;
-  json["width"] = box->w;
-  json["height"] = box->h;
-  return json;
+  return ObjectBuilder(4)
+      .add("x", coordinate_json(box->x))
+      .add("y", coordinate_json(box->y))
+      .add("width", coordinate_json(box->w))
+      .add("height", coordinate_json(box->h))
+      .take();
 }
 
 Json text_or_null(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
@@ -111,14 +146,14 @@ Json step1_drawing_json(const Step1DrawingRecord& d) {
 
 // The annotations `resolve` takes; empty ones are left out (most are, and a large plant has many devices).
 Json annotations_json(const DeviceAnnotations& a) {
-  Json json = Json::object();
+  Json json(Json::value_t::object);
   const std::pair<const char*, const std::string*> members[] = {
       {"raw_tag", &a.raw_tag},   {"raw_scpt", &a.raw_scpt},
       {"popup", &a.popup},       {"dev_name", &a.dev_name},
       {"raw_anim", &a.raw_anim}, {"raw_domain", &a.raw_domain},
       {"gbp_udef", &a.gbp_udef}, {"default_domain", &a.default_domain}};
   for (const auto& [key, value] : members) {
-    if (!value->empty()) json.emplace(key, *value);
+    if (!value->empty()) json.get_ref<Json::object_t&>().emplace_back(key, *value);
   }
   return json;
 }
@@ -134,32 +169,40 @@ Json step2_drawing_json(const Step2DrawingRecord& d, const fs::path& report_dir)
   json["view_box"] = text_or_null(r.view_box);
   json["width"] = text_or_null(r.width);
   json["height"] = text_or_null(r.height);
-  Json devices = Json::array();
+  Json devices = array_with_room(r.devices.size());
   for (const DeviceRecord& device : r.devices) {
     devices.push_back(
-        {{"id", device.id},
-         {"tag", device.tag},
-         {"type", device.type},
-         {"stage", device.stage},
-         {"class", confidence_name(device.confidence)},
-         {"script",
-          device.tag.empty() ? Json(nullptr) : Json(device.modulating_script ? "modulating" : "switch")},
-         {"box", box_json(device.box)},
-         {"annotations", annotations_json(device.annotations)}});
+        ObjectBuilder(8)
+            .add("id", device.id)
+            .add("tag", device.tag)
+            .add("type", device.type)
+            .add("stage", device.stage)
+            .add("class", confidence_name(device.confidence))
+            .add("script", device.tag.empty() ? Json(nullptr) : Json(device.modulating_script ? "modulating" : "switch"))
+            .add("box", box_json(device.box))
+            .add("annotations", annotations_json(device.annotations))
+            .take());
   }
   json["devices"] = std::move(devices);
-  Json telemetry = Json::array();
+  Json telemetry = array_with_room(r.value_texts.size());
   for (const ValueTextRecord& text : r.value_texts) {
-    telemetry.push_back({{"id", text.id},
-                         {"tag", text.tag},
-                         {"kind", text.alarm ? "alarm" : "value"},
-                         {"box", box_json(text.box)}});
+    telemetry.push_back(ObjectBuilder(4)
+                            .add("id", text.id)
+                            .add("tag", text.tag)
+                            .add("kind", text.alarm ? "alarm" : "value")
+                            .add("box", box_json(text.box))
+                            .take());
   }
   json["telemetry"] = std::move(telemetry);
-  Json bars = Json::array();
+  Json bars = array_with_room(r.bars.size());
   for (const BarRecord& bar : r.bars) {
-    bars.push_back(
-        {{"id", bar.id}, {"tag", bar.tag}, {"min", bar.min}, {"max", bar.max}, {"box", box_json(bar.box)}});
+    bars.push_back(ObjectBuilder(5)
+                       .add("id", bar.id)
+                       .add("tag", bar.tag)
+                       .add("min", bar.min)
+                       .add("max", bar.max)
+                       .add("box", box_json(bar.box))
+                       .take());
   }
   json["bars"] = std::move(bars);
   json["clutter"] = {{"padlocks", r.deleted_padlocks},
