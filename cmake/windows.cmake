@@ -1,8 +1,15 @@
 # Settings of the Windows build (cross-compiled with MinGW-w64, see scripts/windows_build.sh).
 
 # One self-contained .exe per program: the C++ runtime, libgcc and winpthreads linked in, so that
-# nothing but the executable has to be copied.
-add_link_options(-static)
+# nothing but the executable has to be copied. Programs that use Qt's DLLs take the runtime DLLs that
+# Qt itself uses instead, so that one C++ runtime serves the whole process.
+add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:CORVANE_SHARED_RUNTIME>>>:-static>)
+function(corvane_use_shared_runtime target)
+  set_target_properties(${target} PROPERTIES CORVANE_SHARED_RUNTIME ON)
+endfunction()
+# Resource scripts carry the application icon into the window's executable.
+enable_language(RC)
+
 # Windows 10 is the oldest system the console colours and long paths are written for.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 # MinGW-w64 declares the thread-safe localtime_r of the run-log time stamps only on request.

@@ -8,104 +8,27 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${CORVANE_JOBS:-2}"
-host=x86_64-w64-mingw32
 toolchain="$here/cmake/mingw-w64-x86_64.cmake"
+log_name=windows_deps
+source "$here/scripts/lib/windows_sources.sh"
 
-log() { echo "windows_deps: $*" >&2; }
-
-# The cross compilers, Wine to run what they build, and dpkg-dev for apt-get source; skips what is present.
-install_windows_packages() {
-  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 dpkg-dev
-    icu-devtools cmake ninja-build pkg-config perl)
-  local missing=() sudo=""
-  for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-  [[ ${#missing[@]} -eq 0 ]] && return
-  [[ $(id -u) -eq 0 ]] || sudo=sudo
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
-    "${missing[@]}" >&2
-}
-
-# apt-get source needs a deb-src entry for the suites the machine already installs from.
-ensure_deb_src() {
-  if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return; fi
-  log "adding deb-src entries for apt-get source"
-  local sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo=sudo
-  $sudo tee /etc/apt/sources.list.d/corvane-deb-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-}
-
-# Downloads each source package into the cache's sources folder: the newest version of the machine's
-# Debian suites that the mirror serves (the one a fresh machine installs for Linux), else the next older.
 install_windows_packages
 ensure_deb_src
-cache_root="${CORVANE_WIN_DEPS_CACHE:-$HOME/.cache/dcs-corvane/win-deps}"
-sources="$cache_root/sources"
-mkdir -p "$sources"
-declare -A version_of=()
-for source in expat pcre2 icu fmtlib googletest; do
-  for version in $(apt-cache showsrc "$source" | awk '/^Version:/ {print $2}' | sort -urV); do
-    if [[ -f "$sources/${source}_${version#*:}.dsc" ]] ||
-      (cd "$sources" && apt-get source --download-only -qq "$source=$version" >/dev/null 2>&1); then
-      version_of[$source]="$version"
-      break
-    fi
-  done
-  [[ -n "${version_of[$source]:-}" ]] || { log "cannot download the source package $source"; exit 1; }
-done
+download_sources expat pcre2 icu fmtlib googletest
 
 # The key names every input that changes the built libraries: versions, compiler, the recipe (raise
 # `recipe` when a build option below changes) and the toolchain file.
 recipe=2
-key_text="$(for s in expat pcre2 icu fmtlib googletest; do echo "$s=${version_of[$s]}"; done
-  "$host-g++-posix" -dumpfullversion
-  echo "recipe=$recipe"
-  cat "$toolchain")"
-key="$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
-prefix="$cache_root/$key"
-if [[ -f "$prefix/.complete" ]]; then
-  log "cached in $prefix"
-  echo "$prefix"
-  exit 0
-fi
+prefix="$(cache_prefix "" "$(for s in expat pcre2 icu fmtlib googletest; do echo "$s=${version_of[$s]}"; done)" \
+  "recipe=$recipe")"
+exit_if_cached "$prefix"
+key="${prefix##*/}"
 
 # A build that stopped half-way resumes: each finished library leaves a stamp in the work folder.
 work="$cache_root/work-$key"
 mkdir -p "$work" "$prefix"
 cd "$work"
 start=$SECONDS
-
-# Runs a command with its output in the step's log file, shown only when the command fails.
-quiet() {
-  local step_log="$work/$1.log"
-  shift
-  if ! "$@" >>"$step_log" 2>&1; then
-    tail -n 40 "$step_log" >&2
-    log "failed: $* (full output in $step_log)"
-    exit 1
-  fi
-}
-
-# Unpacks one downloaded source package with Debian's patches applied; prints its folder.
-fetch() {
-  local source="$1" version="${version_of[$1]}"
-  rm -rf "$source-src"
-  quiet "unpack-$source" dpkg-source -x "$sources/${source}_${version#*:}.dsc" "$source-src"
-  echo "$source-src"
-}
 
 cmake_build() {
   local src="$1" build="$2"
@@ -116,13 +39,6 @@ cmake_build() {
   quiet "$build" cmake --build "$build" -j "$jobs"
   quiet "$build" cmake --install "$build"
 }
-
-# Whether a library is still to build (announces it when it is).
-todo() {
-  [[ -f "$work/$1.done" ]] && return 1
-  log "$1 ${version_of[$1]}"
-}
-done_with() { touch "$work/$1.done"; }
 
 if todo expat; then
   dir="$(fetch expat)"

@@ -26,19 +26,14 @@ fi
 ctest --test-dir "$build" --output-on-failure -j2
 phase "GoogleTest programs passed under Wine"
 
-# The Linux tool gives the reference outputs.
-linux_cli="$here/build/bin/dcs-corvane-cli"
-if [[ ! -x "$linux_cli" ]]; then
-  "$here/scripts/build.sh" -DCORVANE_BUILD_GUI=OFF
-fi
+source "$here/scripts/lib/compare_outputs.sh"
 work="$build/pipeline-test"
 plant="$work/演示电厂"
 rm -rf "$work"
 mkdir -p "$work"
 cp -r "$here/examples/demo_plant" "$plant"
-
-"$linux_cli" pipeline --svg-dir "$plant/svg" --gbp-dir "$plant/project" --mid-dir "$work/linux/1" \
-  --sama-dir "$plant/project" --out-dir "$work/linux/2" --jump-prefix= --prefix DCS05. --pinyin >"$work/linux.log"
+# The Linux tool gives the reference outputs.
+linux_reference "$plant" "$work/linux"
 # Windows paths of the plant: drive Z: is the Linux root under Wine.
 win_plant="Z:${plant//\//\\}"
 status=0
@@ -51,23 +46,6 @@ if [[ $status -ne 0 ]]; then
   exit 1
 fi
 
-failures=0
-for step in 1 2; do
-  linux_names="$(cd "$work/linux/$step" && ls)"
-  windows_names="$(cd "$plant/$step" && ls)"
-  if [[ "$linux_names" != "$windows_names" ]]; then
-    echo "windows_test: step $step wrote other files on Windows:" >&2
-    diff <(echo "$linux_names") <(echo "$windows_names") >&2 || true
-    failures=$((failures + 1))
-    continue
-  fi
-  while IFS= read -r name; do
-    if ! perl -pe 's/\n/\r\n/g' "$work/linux/$step/$name" | cmp -s - "$plant/$step/$name"; then
-      echo "windows_test: step $step, $name: not the Linux output with CRLF line ends" >&2
-      failures=$((failures + 1))
-    fi
-  done <<<"$linux_names"
-done
-[[ $failures -eq 0 ]] || exit 1
+compare_outputs "$work/linux" "$plant" windows_test
 count="$(ls "$plant/1" "$plant/2" | grep -c '\.svg$')"
 phase "pipeline under Wine: $count SVGs equal to the Linux ones with CRLF line ends"

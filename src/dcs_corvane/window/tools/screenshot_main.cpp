@@ -1,11 +1,16 @@
 // Saves a picture of the workbench window, or of the preview window, for the documentation:
 //   dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]
 //   dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]
+//   dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME
 // The window starts from the built-in defaults (a fresh settings folder), optionally runs step 1 so
 // that its log shows entries, optionally shows the step-2 view, and is grabbed once it has been laid out.
 // With --preview it runs the full pipeline over the defaults, opens the preview and grabs it showing
 // DRAWING (a final SVG name), or else the drawing whose devices fall into the most classes.
+// With --locate it writes where the centre of the named widget lies on the screen ("x y") when the
+// window opens as a first start places it, so that a script can click it in the real program (into a
+// file: under Wine a program's console output need not reach the calling shell).
 #include <QApplication>
+#include <QFile>
 #include <QEventLoop>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -15,6 +20,7 @@
 #include <set>
 #include <string>
 
+#include "common/files.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/preview/drawing_canvas.h"
 #include "dcs_corvane/window/preview/preview_window.h"
@@ -89,6 +95,31 @@ corvane::window::PreviewWindow* open_preview(corvane::window::DcsCorvane& window
   return preview;
 }
 
+// Opens the window as a first start does and writes the screen position of the named widget's centre.
+int locate_widget(const QString& output, const char* object_name) {
+  QTemporaryDir settings_dir;
+  corvane::window::DcsCorvane window(corvane::path_from_utf8(settings_dir.path().toStdString()));
+  window.show();
+  int status = 1;
+  QTimer::singleShot(500, &window, [&] {
+    if (const QWidget* widget = window.findChild<QWidget*>(QString::fromUtf8(object_name))) {
+      const QPoint centre = widget->mapToGlobal(widget->rect().center());
+      QFile file(output);
+      if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+          file.write(QStringLiteral("%1 %2\n").arg(centre.x()).arg(centre.y()).toUtf8()) > 0) {
+        status = 0;
+      } else {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+      }
+    } else {
+      std::fprintf(stderr, "no widget named %s\n", object_name);
+    }
+    QApplication::quit();
+  });
+  QApplication::exec();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,10 +128,12 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]\n"
-                 "       dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]\n");
+                 "       dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]\n"
+                 "       dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME\n");
     return 64;
   }
   const QString output = QString::fromLocal8Bit(argv[1]);
+  if (argc == 4 && std::strcmp(argv[2], "--locate") == 0) return locate_widget(output, argv[3]);
   bool run_step1 = false;
   bool show_step2 = false;
   bool preview = false;
@@ -115,7 +148,7 @@ int main(int argc, char** argv) {
   }
 
   QTemporaryDir settings_dir;
-  corvane::window::DcsCorvane window(settings_dir.path().toStdString());
+  corvane::window::DcsCorvane window(corvane::path_from_utf8(settings_dir.path().toStdString()));
   // No modal box may stop the picture.
   window.hooks().message_box = [](QWidget*, corvane::window::BoxKind, const QString&, const QString&) {};
   window.show();
