@@ -7,8 +7,6 @@
 #   CORVANE_WIN_DEPS_CACHE=DIR         cache root (default ~/.cache/dcs-corvane/win-deps)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${CORVANE_JOBS:-2}"
-toolchain="$here/cmake/mingw-w64-x86_64.cmake"
 log_name=windows_deps
 source "$here/scripts/lib/windows_sources.sh"
 

@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 build="${CORVANE_WIN_BUILD:-$here/build-win}"
 picture="$(realpath -m "${1:-$here/docs/workbench-windows.png}")"
-log() { echo "windows_gui_test: $*" >&2; }
+log_name=windows_gui_test
 source "$here/scripts/lib/windows_sources.sh"
 source "$here/scripts/lib/compare_outputs.sh"
 install_missing_packages xvfb xauth xdotool imagemagick fonts-wqy-microhei

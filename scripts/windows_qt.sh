@@ -11,8 +11,6 @@
 # without their picture (the run report's page has them).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${CORVANE_JOBS:-2}"
-toolchain="$here/cmake/mingw-w64-x86_64.cmake"
 log_name=windows_qt
 source "$here/scripts/lib/windows_sources.sh"
 

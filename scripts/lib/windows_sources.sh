@@ -1,7 +1,10 @@
 # Shared by the scripts that build Windows libraries from Debian's source packages
-# (scripts/windows_deps.sh, scripts/windows_qt.sh). Sourced, not run.
+# (scripts/windows_deps.sh, scripts/windows_qt.sh). Sourced, not run; the caller sets `here` (the
+# project root) and `log_name`.
 
 host=x86_64-w64-mingw32
+toolchain="$here/cmake/mingw-w64-x86_64.cmake"
+jobs="${CORVANE_JOBS:-2}"
 cache_root="${CORVANE_WIN_DEPS_CACHE:-$HOME/.cache/dcs-corvane/win-deps}"
 sources="$cache_root/sources"
 
