@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan,
 # runs every fuzz target for a short time from its seeds and past findings, and runs the Windows build's
-# tests under Wine.
+# tests under Wine and starts the Windows window under Wine once.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -23,8 +23,13 @@ ctest --test-dir build-asan --output-on-failure -j2
 "$here/scripts/fuzz.sh" --smoke
 
 # Third: the Windows build (cross-compiled with MinGW-w64) and its tests under Wine, including the
-# pipeline whose SVGs must equal the Linux ones above with CRLF line ends. CORVANE_SKIP_WINDOWS=1
-# leaves it out on a machine without the Windows toolchain.
+# pipeline whose SVGs must equal the Linux ones above with CRLF line ends; then the window's zip, started
+# under Wine on an Xvfb screen, converts the demo plant (Qt for Windows is built once and cached).
+# CORVANE_SKIP_WINDOWS=1 leaves both out on a machine without the Windows toolchain,
+# CORVANE_SKIP_WINDOWS_GUI=1 the window alone.
 if [[ "${CORVANE_SKIP_WINDOWS:-0}" != 1 ]]; then
   "$here/scripts/windows_test.sh"
+  if [[ "${CORVANE_SKIP_WINDOWS_GUI:-0}" != 1 ]]; then
+    "$here/scripts/windows_gui_test.sh" "$here/build-win/gui-test/workbench-windows.png"
+  fi
 fi

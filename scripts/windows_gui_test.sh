@@ -13,7 +13,7 @@ picture="$(realpath -m "${1:-$here/docs/workbench-windows.png}")"
 log_name=windows_gui_test
 source "$here/scripts/lib/windows_sources.sh"
 source "$here/scripts/lib/compare_outputs.sh"
-install_missing_packages xvfb xauth xdotool imagemagick fonts-wqy-microhei
+install_missing_packages xvfb xauth xdotool imagemagick fonts-wqy-microhei fonts-wine
 
 zip="$("$here/scripts/windows_package.sh" | tail -n1)"
 work="$build/gui-test"
@@ -30,6 +30,14 @@ linux_reference "$app/demo_plant" "$work/linux"
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 "$wine" wineboot --init >/dev/null 2>&1
+# Window titles and boxes are drawn in Wine's own fonts, which have no Chinese; a Chinese Windows links
+# its Chinese font to them in the same way.
+for font in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2"; do
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$font" \
+    /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+done
+# The caption buttons are glyphs of Wine's Marlett font, which this Wine looks for in the prefix.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 /usr/lib/wine/wineserver -w
 
 # Everything on the screen happens inside xvfb-run; the inner script gets its paths as arguments.
@@ -51,25 +59,39 @@ rm "$app/dcs-corvane-screenshot.exe"
 where="$(tr -d '\r' <"$where_file")"
 log "full-pipeline button at $where"
 "$wine" $desktop "$app/dcs-corvane.exe" &
-for _ in $(seq 120); do
-  [[ -n "$(xdotool search --name corvane 2>/dev/null)" ]] && break
-  sleep 1
-done
-# The window needs a few seconds to come up under Wine on a busy machine.
-sleep 20
+# Clicks the button and answers the confirmation box (whose default is "否(&N)") with Alt+Y for "是(&Y)",
+# until the run has started: a window that is not up yet under a busy Wine takes no click, and Alt+Y
+# changes nothing in the window itself.
 read -r x y <<<"$where"
-xdotool mousemove "$x" "$y" click 1
-sleep 3
-# The confirmation box: "是(&Y)" is its default button.
-xdotool key Return
+for attempt in $(seq 20); do
+  sleep 5
+  xdotool mousemove "$x" "$y" click 1
+  sleep 3
+  xdotool key alt+y
+  for _ in $(seq 10); do
+    [[ -d "$app/demo_plant/1" ]] && break 2
+    sleep 1
+  done
+done
+[[ -d "$app/demo_plant/1" ]] || { log "the full pipeline did not start"; exit 1; }
+log "the full pipeline started (attempt $attempt)"
 for _ in $(seq 300); do
   [[ -f "$app/demo_plant/2-report/index.html" ]] && break
   sleep 1
 done
 [[ -f "$app/demo_plant/2-report/index.html" ]] || { log "the run did not finish within 5 minutes"; exit 1; }
-sleep 5
+# Closes the box that says the pipeline has finished (Escape changes nothing in the window if the box is
+# not up yet); the picture shows the window as the run left it.
+for _ in 1 2; do
+  sleep 4
+  xdotool key Escape
+done
+sleep 2
 mkdir -p "$(dirname "$picture")"
+# The screen, cut down to the window: the desktop's colour is taken from the bottom-right corner.
 import -window root "$picture"
+desktop_colour="$(convert "$picture" -format '%[pixel:p{1439,899}]' info:)"
+convert "$picture" -bordercolor "$desktop_colour" -border 1 -fuzz 1% -trim +repage "$picture"
 /usr/lib/wine/wineserver -k || true
 INNER
 
