@@ -17,6 +17,9 @@ class ReportOptions {
   // both reports, as step1-report and step2-report.
   void add_to(CLI::App& cmd, bool pipeline);
 
+  // False with --no-report.
+  bool enabled() const { return !no_report_; }
+
   // Writes the report of a completed run (called from the run's thread, after its summary).
   void write(const RunReport& report);
 

@@ -26,6 +26,7 @@ class TerminalView : public RunView {
   void switch_tab(Step step) override;
   Settings current_settings() override;
   void run_recorded(const RunReport& report) override;
+  bool wants_run_report() const override { return static_cast<bool>(on_recorded_); }
 
   // Hands each completed run's record to `handler` (the report writing).
   void on_run_recorded(std::function<void(const RunReport&)> handler) { on_recorded_ = std::move(handler); }

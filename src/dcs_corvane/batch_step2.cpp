@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/ordered_parallel.h"
+#include "dcs_corvane/report_prepare.h"
 #include "dcs_corvane/run_log.h"
 #include "dcs_corvane/run_report.h"
 #include "dcs_corvane/svg_listing.h"
@@ -58,6 +59,8 @@ std::string failure_line(const std::string& message, const std::string& name, in
 // drawings held in memory at once.
 constexpr int kLoadWindow = 4;
 constexpr size_t kMaxPendingWrites = 2;
+// Drawings being turned into report text at once, behind the run.
+constexpr size_t kMaxPreparing = 2;
 
 // A drawing whose tags are resolved and whose write runs on another thread while later drawings
 // are resolved.
@@ -149,6 +152,20 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
     // The pinyin option is read again for every file, just before its pass: a change during the run
     // applies to the rest.
     std::deque<PendingWrite> pending;
+    // Each written drawing becomes report text on a helper thread, so that the end of the run only
+    // writes text.
+    const bool prepare_report = view.wants_run_report();
+    std::deque<std::future<void>> preparing;
+    auto prepare = [&preparing](Step2DrawingRecord& record) {
+      if (preparing.size() >= kMaxPreparing) {
+        preparing.front().get();
+        preparing.pop_front();
+      }
+      preparing.push_back(std::async(std::launch::async, [&record] {
+        lower_helper_thread_priority();
+        prepare_step2_drawing(record);
+      }));
+    };
     auto report_file = [&](DrawingReport& report, int idx) {
       Step2DrawingRecord& record = run_report.step2[static_cast<size_t>(idx - 1)];
       record.file = entries[static_cast<size_t>(idx - 1)];
@@ -164,7 +181,10 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
       }
       view.log(kStep, report.line);
       view.set_progress_value(kStep, idx);
-      if (report.ok) record.result = std::move(report.result);
+      if (report.ok) {
+        record.result = std::move(report.result);
+        if (prepare_report) prepare(record);
+      }
     };
     // Waits for the oldest pending write and reports its drawing.
     auto finish_oldest = [&] {
@@ -232,6 +252,10 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
           }
         });
     finish_all();
+    while (!preparing.empty()) {
+      preparing.front().get();
+      preparing.pop_front();
+    }
     seconds = format_seconds(clock.seconds());
   } catch (const std::exception& e) {
     // Setting up the run failed (output folder, listing, injector): say so instead of ending silently.

@@ -52,22 +52,12 @@ void emit_step2_csv(const RunReport& report, const TextSink& emit) {
   std::string out;
   for (const Step2DrawingRecord& d : report.step2) {
     if (!d.ok) continue;
-    out.clear();
-    for (const DeviceRecord& device : d.result.devices) {
-      const DeviceAnnotations& a = device.annotations;
-      const std::string_view script =
-          device.tag.empty() ? std::string_view() : (device.modulating_script ? "modulating" : "switch");
-      CsvRow row(out);
-      row.text(d.file)
-          .text(d.result.file)
-          .text(device.id)
-          .text(device.tag)
-          .text(device.type)
-          .text(device.stage);
-      row.text(confidence_name(device.confidence)).text(script).box(device.box);
-      row.text(a.raw_tag).text(a.raw_scpt).text(a.popup).text(a.dev_name).text(a.raw_anim).text(a.raw_domain);
-      row.text(a.gbp_udef).text(a.default_domain);
+    if (d.prepared) {
+      emit(d.prepared->csv_rows);
+      continue;
     }
+    out.clear();
+    append_step2_csv_rows(d, out);
     emit(out);
   }
 }
@@ -88,6 +78,20 @@ void emit_step1_csv(const RunReport& report, const TextSink& emit) {
 }
 
 }  // namespace
+
+void append_step2_csv_rows(const Step2DrawingRecord& d, std::string& out) {
+  if (!d.ok) return;
+  for (const DeviceRecord& device : d.result.devices) {
+    const DeviceAnnotations& a = device.annotations;
+    const std::string_view script =
+        device.tag.empty() ? std::string_view() : (device.modulating_script ? "modulating" : "switch");
+    CsvRow row(out);
+    row.text(d.file).text(d.result.file).text(device.id).text(device.tag).text(device.type).text(device.stage);
+    row.text(confidence_name(device.confidence)).text(script).box(device.box);
+    row.text(a.raw_tag).text(a.raw_scpt).text(a.popup).text(a.dev_name).text(a.raw_anim).text(a.raw_domain);
+    row.text(a.gbp_udef).text(a.default_domain);
+  }
+}
 
 void append_csv_text_field(std::string& out, std::string_view text) {
   const bool formula = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||

@@ -13,6 +13,9 @@ namespace corvane {
 // element; step 1: one row per native object that no element took.
 void emit_devices_csv(const RunReport& report, const TextSink& emit);
 
+// A step-2 drawing's rows of devices.csv, appended to `out` (none for a failed drawing).
+void append_step2_csv_rows(const Step2DrawingRecord& drawing, std::string& out);
+
 // One CSV field: quoted when it holds a comma, quote or line break; a text that a spreadsheet would
 // read as a formula (=, +, -, @, tab, CR first) gets a leading apostrophe.
 std::string csv_text_field(std::string_view text);

@@ -3,61 +3,18 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-#include <cstdint>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "common/files.h"
+#include "dcs_corvane/report_json_text.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-// Builds an object member by member, in order: no key look-up and no copy of an initializer list, which
-// matters with thousands of devices a run.
-class ObjectBuilder {
- public:
-  explicit ObjectBuilder(size_t members) : json_(Json::value_t::object) {
-    json_.get_ref<Json::object_t&>().reserve(members);
-  }
-  ObjectBuilder& add(const char* key, Json value) {
-    json_.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
-    return *this;
-  }
-  Json take() { return std::move(json_); }
-
- private:
-  Json json_;
-};
-
-Json array_with_room(size_t size) {
-  Json json(Json::value_t::array);
-  json.get_ref<Json::array_t&>().reserve(size);
-  return json;
-}
-
-// A whole coordinate as an integer ("120", as the drawing most often has it, and far quicker to write
-// than a floating-point number), any other as the shortest text that reads back as the same number.
-Json coordinate_json(double value) {
-  constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
-  if (value == std::trunc(value) && std::fabs(value) < kLargestExactInteger) {
-    return Json(static_cast<std::int64_t>(value));
-  }
-  return Json(value);
-}
-
-Json box_json(const std::optional<ElementBox>& box) {
-  if (!box) return nullptr;
-  return ObjectBuilder(4)
-      .add("x", coordinate_json(box->x))
-      .add("y", coordinate_json(box->y))
-      .add("width", coordinate_json(box->w))
-      .add("height", coordinate_json(box->h))
-      .take();
-}
 
 Json text_or_null(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
@@ -144,74 +101,143 @@ Json step1_drawing_json(const Step1DrawingRecord& d) {
   return json;
 }
 
+void append_box(std::string& out, const std::optional<ElementBox>& box) {
+  if (!box) {
+    out += "null";
+    return;
+  }
+  out += "{\"x\":";
+  append_json_coordinate(out, box->x);
+  out += ",\"y\":";
+  append_json_coordinate(out, box->y);
+  out += ",\"width\":";
+  append_json_coordinate(out, box->w);
+  out += ",\"height\":";
+  append_json_coordinate(out, box->h);
+  out += '}';
+}
+
 // The annotations `resolve` takes; empty ones are left out (most are, and a large plant has many devices).
-Json annotations_json(const DeviceAnnotations& a) {
-  Json json(Json::value_t::object);
-  const std::pair<const char*, const std::string*> members[] = {
+void append_annotations(std::string& out, const DeviceAnnotations& a) {
+  const std::pair<std::string_view, const std::string*> members[] = {
       {"raw_tag", &a.raw_tag},   {"raw_scpt", &a.raw_scpt},
       {"popup", &a.popup},       {"dev_name", &a.dev_name},
       {"raw_anim", &a.raw_anim}, {"raw_domain", &a.raw_domain},
       {"gbp_udef", &a.gbp_udef}, {"default_domain", &a.default_domain}};
+  out += '{';
+  bool first = true;
   for (const auto& [key, value] : members) {
-    if (!value->empty()) json.get_ref<Json::object_t&>().emplace_back(key, *value);
+    if (value->empty()) continue;
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += key;
+    out += "\":";
+    append_json_string(out, *value);
   }
-  return json;
+  out += '}';
 }
 
-Json step2_drawing_json(const Step2DrawingRecord& d, const fs::path& report_dir) {
-  const InjectionResult& r = d.result;
-  Json json;
-  json["file"] = d.file;
-  json["output"] = d.ok ? Json(r.file) : Json(nullptr);
-  json["outcome"] = d.ok ? "success" : "failed";
-  json["error"] = d.ok ? Json(nullptr) : Json(d.error);
-  json["picture"] = d.ok ? Json(relative_file_url(report_dir, path_from_utf8(r.out_path))) : Json(nullptr);
-  json["view_box"] = text_or_null(r.view_box);
-  json["width"] = text_or_null(r.width);
-  json["height"] = text_or_null(r.height);
-  Json devices = array_with_room(r.devices.size());
-  for (const DeviceRecord& device : r.devices) {
-    devices.push_back(
-        ObjectBuilder(8)
-            .add("id", device.id)
-            .add("tag", device.tag)
-            .add("type", device.type)
-            .add("stage", device.stage)
-            .add("class", confidence_name(device.confidence))
-            .add("script", device.tag.empty() ? Json(nullptr) : Json(device.modulating_script ? "modulating" : "switch"))
-            .add("box", box_json(device.box))
-            .add("annotations", annotations_json(device.annotations))
-            .take());
+void append_device(std::string& out, const DeviceRecord& device) {
+  out += "{\"id\":";
+  append_json_string(out, device.id);
+  out += ",\"tag\":";
+  append_json_string(out, device.tag);
+  out += ",\"type\":";
+  append_json_string(out, device.type);
+  out += ",\"stage\":";
+  append_json_string(out, device.stage);
+  out += ",\"class\":";
+  append_json_string(out, confidence_name(device.confidence));
+  out += ",\"script\":";
+  out += device.tag.empty() ? "null" : (device.modulating_script ? "\"modulating\"" : "\"switch\"");
+  out += ",\"box\":";
+  append_box(out, device.box);
+  out += ",\"annotations\":";
+  append_annotations(out, device.annotations);
+  out += '}';
+}
+
+void append_value_text(std::string& out, const ValueTextRecord& text) {
+  out += "{\"id\":";
+  append_json_string(out, text.id);
+  out += ",\"tag\":";
+  append_json_string(out, text.tag);
+  out += text.alarm ? ",\"kind\":\"alarm\",\"box\":" : ",\"kind\":\"value\",\"box\":";
+  append_box(out, text.box);
+  out += '}';
+}
+
+void append_bar(std::string& out, const BarRecord& bar) {
+  out += "{\"id\":";
+  append_json_string(out, bar.id);
+  out += ",\"tag\":";
+  append_json_string(out, bar.tag);
+  out += ",\"min\":";
+  append_json_string(out, bar.min);
+  out += ",\"max\":";
+  append_json_string(out, bar.max);
+  out += ",\"box\":";
+  append_box(out, bar.box);
+  out += '}';
+}
+
+// Writes `items` as a JSON array, each with `append_item`.
+template <typename Item, typename AppendItem>
+void append_array(std::string& out, const std::vector<Item>& items, AppendItem append_item) {
+  out += '[';
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    append_item(out, items[i]);
   }
-  json["devices"] = std::move(devices);
-  Json telemetry = array_with_room(r.value_texts.size());
-  for (const ValueTextRecord& text : r.value_texts) {
-    telemetry.push_back(ObjectBuilder(4)
-                            .add("id", text.id)
-                            .add("tag", text.tag)
-                            .add("kind", text.alarm ? "alarm" : "value")
-                            .add("box", box_json(text.box))
-                            .take());
-  }
-  json["telemetry"] = std::move(telemetry);
-  Json bars = array_with_room(r.bars.size());
-  for (const BarRecord& bar : r.bars) {
-    bars.push_back(ObjectBuilder(5)
-                       .add("id", bar.id)
-                       .add("tag", bar.tag)
-                       .add("min", bar.min)
-                       .add("max", bar.max)
-                       .add("box", box_json(bar.box))
-                       .take());
-  }
-  json["bars"] = std::move(bars);
-  json["clutter"] = {{"padlocks", r.deleted_padlocks},
-                     {"button_boxes", r.deleted_button_boxes},
-                     {"triangles", r.deleted_triangles}};
-  return json;
+  out += ']';
+}
+
+// A step-2 drawing's line of report.json, from its text made during the run or else from its records.
+std::string step2_drawing_text(const Step2DrawingRecord& d, const fs::path& report_dir) {
+  const std::string picture =
+      dump_text(d.ok ? Json(relative_file_url(report_dir, path_from_utf8(d.result.out_path))) : Json(nullptr));
+  if (d.prepared) return d.prepared->json_before_picture + picture + d.prepared->json_after_picture;
+  const PreparedDrawingText text = prepare_step2_json(d);
+  return text.json_before_picture + picture + text.json_after_picture;
 }
 
 }  // namespace
+
+PreparedDrawingText prepare_step2_json(const Step2DrawingRecord& d) {
+  const InjectionResult& r = d.result;
+  PreparedDrawingText text;
+  std::string& before = text.json_before_picture;
+  before += "{\"file\":";
+  append_json_string(before, d.file);
+  before += ",\"output\":";
+  if (d.ok) {
+    append_json_string(before, r.file);
+  } else {
+    before += "null";
+  }
+  before += d.ok ? ",\"outcome\":\"success\",\"error\":null" : ",\"outcome\":\"failed\",\"error\":";
+  if (!d.ok) append_json_string(before, d.error);
+  before += ",\"picture\":";
+
+  std::string& after = text.json_after_picture;
+  after.reserve(256 + 320 * r.devices.size() + 96 * (r.value_texts.size() + r.bars.size()));
+  after += ",\"view_box\":";
+  append_json_string_or_null(after, r.view_box);
+  after += ",\"width\":";
+  append_json_string_or_null(after, r.width);
+  after += ",\"height\":";
+  append_json_string_or_null(after, r.height);
+  after += ",\"devices\":";
+  append_array(after, r.devices, append_device);
+  after += ",\"telemetry\":";
+  append_array(after, r.value_texts, append_value_text);
+  after += ",\"bars\":";
+  append_array(after, r.bars, append_bar);
+  fmt::format_to(std::back_inserter(after), ",\"clutter\":{{\"padlocks\":{},\"button_boxes\":{},\"triangles\":{}}}}}",
+                 r.deleted_padlocks, r.deleted_button_boxes, r.deleted_triangles);
+  return text;
+}
 
 std::string relative_file_url(const fs::path& from_dir, const fs::path& target) {
   std::error_code ec;
@@ -270,10 +296,10 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
   const size_t count = report.step == Step::kStep1 ? report.step1.size() : report.step2.size();
   sink(count == 0 ? "\"drawings\":[],\n" : "\"drawings\":[\n");
   for (size_t i = 0; i < count; ++i) {
-    const Json drawing = report.step == Step::kStep1 ? step1_drawing_json(report.step1[i])
-                                                     : step2_drawing_json(report.step2[i], report_dir);
+    const std::string drawing = report.step == Step::kStep1 ? dump_text(step1_drawing_json(report.step1[i]))
+                                                            : step2_drawing_text(report.step2[i], report_dir);
     const bool more = i + 1 < count;
-    sink(dump_text(drawing) + (more ? ",\n" : "\n],\n"));
+    sink(drawing + (more ? ",\n" : "\n],\n"));
   }
   for (const auto& [key, value] : tail.items()) member(key, value, true);
   sink("}\n");

@@ -31,26 +31,15 @@ void add_step2_totals(const RunReport& report, RunTotals& totals) {
   for (const Step2DrawingRecord& d : report.step2) {
     if (!d.ok) continue;
     const InjectionResult& r = d.result;
-    totals.devices += static_cast<int>(r.devices.size());
+    const DrawingTally tally = d.prepared ? d.prepared->tally : tally_drawing(r);
+    totals.devices += tally.devices;
     totals.tagged += r.valves_injected;
-    for (const DeviceRecord& device : r.devices) {
-      switch (device.confidence) {
-        case ResolutionConfidence::kConfirmed:
-          ++totals.confirmed;
-          break;
-        case ResolutionConfidence::kInferred:
-          ++totals.inferred;
-          break;
-        case ResolutionConfidence::kGuessed:
-          ++totals.guessed;
-          break;
-        case ResolutionConfidence::kMissing:
-          ++totals.missing;
-          break;
-      }
-    }
+    totals.confirmed += tally.confirmed;
+    totals.inferred += tally.inferred;
+    totals.guessed += tally.guessed;
+    totals.missing += tally.missing;
     totals.telemetry += r.telemetry_formatted;
-    totals.alarm_texts += static_cast<int>(r.value_texts.size()) - r.telemetry_formatted;
+    totals.alarm_texts += tally.value_texts - r.telemetry_formatted;
     totals.bars += r.bars_formatted;
     totals.padlocks += r.deleted_padlocks;
     totals.button_boxes += r.deleted_button_boxes;
@@ -60,6 +49,29 @@ void add_step2_totals(const RunReport& report, RunTotals& totals) {
 }
 
 }  // namespace
+
+DrawingTally tally_drawing(const InjectionResult& result) {
+  DrawingTally tally;
+  tally.devices = static_cast<int>(result.devices.size());
+  tally.value_texts = static_cast<int>(result.value_texts.size());
+  for (const DeviceRecord& device : result.devices) {
+    switch (device.confidence) {
+      case ResolutionConfidence::kConfirmed:
+        ++tally.confirmed;
+        break;
+      case ResolutionConfidence::kInferred:
+        ++tally.inferred;
+        break;
+      case ResolutionConfidence::kGuessed:
+        ++tally.guessed;
+        break;
+      case ResolutionConfidence::kMissing:
+        ++tally.missing;
+        break;
+    }
+  }
+  return tally;
+}
 
 RunTotals RunReport::totals() const {
   RunTotals totals;

@@ -26,12 +26,34 @@ struct Step1DrawingRecord {
   NativeUseReport native_use;
 };
 
+// How many devices of a step-2 drawing fall into each confidence class, and how many value texts it has.
+struct DrawingTally {
+  int devices = 0;
+  int confirmed = 0;
+  int inferred = 0;
+  int guessed = 0;
+  int missing = 0;
+  int value_texts = 0;
+};
+DrawingTally tally_drawing(const InjectionResult& result);
+
+// A step-2 drawing's share of the report as text, made on a helper thread while the run goes on, so that
+// the end of the run only writes text; the drawing's per-element records are freed once it is made.
+struct PreparedDrawingText {
+  std::string json_before_picture;  // its object of report.json up to the value of "picture"
+  std::string json_after_picture;   // the rest of that object
+  std::string csv_rows;             // its rows of devices.csv
+  DrawingTally tally;
+};
+
 // One drawing of a step-2 run.
 struct Step2DrawingRecord {
   std::string file;        // the intermediate SVG's file name as listed
   bool ok = false;         // injected and written
   std::string error;       // the failure text when not ok
-  InjectionResult result;  // counters, output path and per-element records when ok
+  InjectionResult result;  // counters, output path and per-element records when ok (the per-element
+                           // records emptied once `prepared` is made)
+  std::optional<PreparedDrawingText> prepared;
 };
 
 // A SAMA sheet that annotations named and the library does not hold, with the drawing that named it first.

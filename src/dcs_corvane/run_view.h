@@ -34,6 +34,9 @@ class RunView {
   // What a completed run did to every drawing, handed over after its summary and before its box or
   // completion action (on the run's thread). Front ends write the run report from it.
   virtual void run_recorded(const RunReport& report) { (void)report; }
+  // Whether the front end writes a report from run_recorded: a step-2 run then turns each drawing into
+  // its report text on a helper thread as it goes (the report is the same either way).
+  virtual bool wants_run_report() const { return false; }
 };
 
 }  // namespace corvane

@@ -26,13 +26,23 @@ using test::TempDir;
 using test::write_text;
 
 // Records the runs like the window does and writes each report beside its output folder.
+// With `prepare` (as the window and the CLI run) each step-2 drawing becomes report text during the run.
 class ReportingView : public test::RecordingView {
  public:
-  using RecordingView::RecordingView;
+  explicit ReportingView(Settings initial, bool prepare = true)
+      : RecordingView(std::move(initial)), prepare_(prepare) {}
   void run_recorded(const RunReport& report) override {
+    for (const Step2DrawingRecord& d : report.step2) {
+      if (d.ok && !(d.prepared && d.result.devices.empty())) ++unprepared_drawings;
+    }
     written.push_back(write_run_report(report, default_report_dir(path_from_utf8(report.output_dir))));
   }
+  bool wants_run_report() const override { return prepare_; }
   std::vector<fs::path> written;
+  int unprepared_drawings = 0;  // successful step-2 drawings that kept their records
+
+ private:
+  bool prepare_;
 };
 
 // The full pipeline over a copy of the demo plant, with its two reports.
@@ -53,8 +63,11 @@ class DemoPlantReport : public ::testing::Test {
     ReportingView view(settings);
     run_full_pipeline_worker(view, 1);
     written_ = new std::vector<fs::path>(view.written);
+    EXPECT_EQ(view.unprepared_drawings, 0);
+    settings_ = new Settings(settings);
   }
   static void TearDownTestSuite() {
+    delete settings_;
     delete written_;
     delete dir_;
   }
@@ -62,9 +75,28 @@ class DemoPlantReport : public ::testing::Test {
 
   static TempDir* dir_;
   static std::vector<fs::path>* written_;
+  static Settings* settings_;
 };
 TempDir* DemoPlantReport::dir_ = nullptr;
 std::vector<fs::path>* DemoPlantReport::written_ = nullptr;
+Settings* DemoPlantReport::settings_ = nullptr;
+
+// The step-2 report made from the text each drawing became during the run is the one its records give.
+TEST_F(DemoPlantReport, TextMadeDuringTheRunIsTheTextOfTheRecords) {
+  Settings settings = *settings_;
+  settings.sw2_raw_dir = path_to_utf8(dir_->path() / "1");
+  settings.sw2_out_dir = path_to_utf8(dir_->path() / "from-records" / "2");
+  ReportingView view(settings, /*prepare=*/false);
+  _run_sw2_batch_thread(view);
+  ASSERT_EQ(view.written.size(), 1u);
+  EXPECT_EQ(read_text(view.written[0] / "devices.csv"), read_text(dir_->path() / "2-report" / "devices.csv"));
+  auto comparable = [](const fs::path& report_dir) {
+    Json json = Json::parse(read_text(report_dir / "report.json"));
+    for (const char* changing : {"output_dir", "finished_at", "seconds"}) json.erase(changing);
+    return json;
+  };
+  EXPECT_EQ(comparable(view.written[0]), comparable(dir_->path() / "2-report"));
+}
 
 TEST_F(DemoPlantReport, BothReportsStandBesideTheirOutputFoldersWhole) {
   ASSERT_EQ(written_->size(), 2u);

@@ -33,6 +33,7 @@ class QtRunView : public RunView {
   // Writes the run report beside the output folder (on the worker), then hands the figures and
   // the report's page to the window.
   void run_recorded(const RunReport& report) override;
+  bool wants_run_report() const override { return true; }
 
   // From now on nothing reaches the window, and the next settings read ends the run.
   void cancel() { cancelled_ = true; }
