@@ -14,6 +14,7 @@
 #include "dcs_corvane/batch_runs.h"
 #include "dcs_corvane/ordered_parallel.h"
 #include "dcs_corvane/report_prepare.h"
+#include "dcs_corvane/report_spool.h"
 #include "dcs_corvane/run_log.h"
 #include "dcs_corvane/run_report.h"
 #include "dcs_corvane/svg_listing.h"
@@ -152,19 +153,36 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
     // The pinyin option is read again for every file, just before its pass: a change during the run
     // applies to the rest.
     std::deque<PendingWrite> pending;
-    // Each written drawing becomes report text on a helper thread, so that the end of the run only
-    // writes text.
-    const bool prepare_report = view.wants_run_report();
-    std::deque<std::future<void>> preparing;
-    auto prepare = [&preparing](Step2DrawingRecord& record) {
-      if (preparing.size() >= kMaxPreparing) {
-        preparing.front().get();
-        preparing.pop_front();
+    // Each written drawing becomes report text on a helper thread, which goes into the spool in file
+    // order: the end of the run only writes text, and the run's memory does not grow with the drawings.
+    if (view.wants_run_report()) run_report.spool = ReportSpool::create();
+    struct Preparing {
+      Step2DrawingRecord* record;
+      std::future<PreparedDrawingText> text;
+    };
+    std::deque<Preparing> preparing;
+    bool spool_broken = false;
+    auto spool_oldest = [&] {
+      Preparing done = std::move(preparing.front());
+      preparing.pop_front();
+      PreparedDrawingText text = done.text.get();
+      if (spool_broken) return;  // an earlier drawing could not be spooled: records are kept
+      try {
+        done.record->spooled = run_report.spool->add(text);
+        release_drawing_records(*done.record);
+      } catch (const std::exception&) {
+        // The temporary folder is full: the drawings spooled so far stay readable; the report of the
+        // rest is written from their records, kept in memory.
+        spool_broken = true;
       }
-      preparing.push_back(std::async(std::launch::async, [&record] {
-        lower_helper_thread_priority();
-        prepare_step2_drawing(record);
-      }));
+    };
+    auto prepare = [&](Step2DrawingRecord& record) {
+      if (preparing.size() >= kMaxPreparing) spool_oldest();
+      const Step2DrawingRecord* source = &record;
+      preparing.push_back({&record, std::async(std::launch::async, [source] {
+                             lower_helper_thread_priority();
+                             return prepare_step2_drawing(*source);
+                           })});
     };
     auto report_file = [&](DrawingReport& report, int idx) {
       Step2DrawingRecord& record = run_report.step2[static_cast<size_t>(idx - 1)];
@@ -183,7 +201,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
       view.set_progress_value(kStep, idx);
       if (report.ok) {
         record.result = std::move(report.result);
-        if (prepare_report) prepare(record);
+        if (run_report.spool && !spool_broken) prepare(record);
       }
     };
     // Waits for the oldest pending write and reports its drawing.
@@ -252,10 +270,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
           }
         });
     finish_all();
-    while (!preparing.empty()) {
-      preparing.front().get();
-      preparing.pop_front();
-    }
+    while (!preparing.empty()) spool_oldest();
     seconds = format_seconds(clock.seconds());
   } catch (const std::exception& e) {
     // Setting up the run failed (output folder, listing, injector): say so instead of ending silently.

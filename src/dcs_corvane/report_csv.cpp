@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/text.h"
+#include "dcs_corvane/report_spool.h"
 
 namespace corvane {
 namespace {
@@ -49,11 +50,12 @@ void emit_step2_csv(const RunReport& report, const TextSink& emit) {
   emit(
       "drawing,output,id,tag,type,stage,class,script,x,y,width,height,raw_tag,raw_scpt,popup,dev_name,"
       "raw_anim,raw_domain,gbp_udef,default_domain\r\n");
+  if (report.spool) report.spool->start_reading();
   std::string out;
   for (const Step2DrawingRecord& d : report.step2) {
     if (!d.ok) continue;
-    if (d.prepared) {
-      emit(d.prepared->csv_rows);
+    if (d.spooled) {
+      emit(report.spool->read_csv(d.spooled->csv_rows));
       continue;
     }
     out.clear();

@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "dcs_corvane/report_json_text.h"
+#include "dcs_corvane/report_spool.h"
 
 namespace corvane {
 namespace {
@@ -193,11 +194,16 @@ void append_array(std::string& out, const std::vector<Item>& items, AppendItem a
   out += ']';
 }
 
-// A step-2 drawing's line of report.json, from its text made during the run or else from its records.
-std::string step2_drawing_text(const Step2DrawingRecord& d, const fs::path& report_dir) {
+// A step-2 drawing's line of report.json, from its text in the run's spool or else from its records.
+std::string step2_drawing_text(const Step2DrawingRecord& d, ReportSpool* spool, const fs::path& report_dir) {
   const std::string picture =
       dump_text(d.ok ? Json(relative_file_url(report_dir, path_from_utf8(d.result.out_path))) : Json(nullptr));
-  if (d.prepared) return d.prepared->json_before_picture + picture + d.prepared->json_after_picture;
+  if (d.spooled) {
+    std::string text = spool->read_json(d.spooled->json_before_picture);
+    text += picture;
+    text += spool->read_json(d.spooled->json_after_picture);
+    return text;
+  }
   const PreparedDrawingText text = prepare_step2_json(d);
   return text.json_before_picture + picture + text.json_after_picture;
 }
@@ -291,13 +297,15 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
   auto member = [&](const std::string& key, const Json& value, bool last) {
     sink(dump_text(Json(key)) + ":" + dump_text(value) + (last ? "\n" : ",\n"));
   };
+  ReportSpool* spool = report.spool.get();
+  if (spool) spool->start_reading();
   sink("{\n");
   for (const auto& [key, value] : head.items()) member(key, value, false);
   const size_t count = report.step == Step::kStep1 ? report.step1.size() : report.step2.size();
   sink(count == 0 ? "\"drawings\":[],\n" : "\"drawings\":[\n");
   for (size_t i = 0; i < count; ++i) {
     const std::string drawing = report.step == Step::kStep1 ? dump_text(step1_drawing_json(report.step1[i]))
-                                                            : step2_drawing_text(report.step2[i], report_dir);
+                                                            : step2_drawing_text(report.step2[i], spool, report_dir);
     const bool more = i + 1 < count;
     sink(drawing + (more ? ",\n" : "\n],\n"));
   }

@@ -8,11 +8,14 @@
 
 namespace corvane {
 
-void prepare_step2_drawing(Step2DrawingRecord& drawing) {
+PreparedDrawingText prepare_step2_drawing(const Step2DrawingRecord& drawing) {
   PreparedDrawingText text = prepare_step2_json(drawing);
   append_step2_csv_rows(drawing, text.csv_rows);
   text.tally = tally_drawing(drawing.result);
-  drawing.prepared = std::move(text);
+  return text;
+}
+
+void release_drawing_records(Step2DrawingRecord& drawing) {
   // Swapped with empty ones so that their memory is given back, not kept as capacity.
   std::vector<DeviceRecord>().swap(drawing.result.devices);
   std::vector<ValueTextRecord>().swap(drawing.result.value_texts);

@@ -5,8 +5,11 @@
 
 namespace corvane {
 
-// Makes the drawing's report text (its report.json object but for the picture link, its devices.csv rows
-// and its tally) and frees its per-element records; its counters and output path stay.
-void prepare_step2_drawing(Step2DrawingRecord& drawing);
+// The drawing's report text: its report.json object but for the picture link, its devices.csv rows and
+// its tally.
+PreparedDrawingText prepare_step2_drawing(const Step2DrawingRecord& drawing);
+
+// Frees the drawing's per-element records once its text is spooled; its counters and output path stay.
+void release_drawing_records(Step2DrawingRecord& drawing);
 
 }  // namespace corvane

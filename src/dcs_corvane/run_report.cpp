@@ -31,7 +31,7 @@ void add_step2_totals(const RunReport& report, RunTotals& totals) {
   for (const Step2DrawingRecord& d : report.step2) {
     if (!d.ok) continue;
     const InjectionResult& r = d.result;
-    const DrawingTally tally = d.prepared ? d.prepared->tally : tally_drawing(r);
+    const DrawingTally tally = d.spooled ? d.spooled->tally : tally_drawing(r);
     totals.devices += tally.devices;
     totals.tagged += r.valves_injected;
     totals.confirmed += tally.confirmed;

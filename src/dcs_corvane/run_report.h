@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,7 +39,7 @@ struct DrawingTally {
 DrawingTally tally_drawing(const InjectionResult& result);
 
 // A step-2 drawing's share of the report as text, made on a helper thread while the run goes on, so that
-// the end of the run only writes text; the drawing's per-element records are freed once it is made.
+// the end of the run only writes text.
 struct PreparedDrawingText {
   std::string json_before_picture;  // its object of report.json up to the value of "picture"
   std::string json_after_picture;   // the rest of that object
@@ -46,14 +47,24 @@ struct PreparedDrawingText {
   DrawingTally tally;
 };
 
+// A drawing whose text went into the run's ReportSpool: the sizes of its parts there, in drawing order.
+struct SpooledDrawing {
+  size_t json_before_picture = 0;
+  size_t json_after_picture = 0;
+  size_t csv_rows = 0;
+  DrawingTally tally;
+};
+
+class ReportSpool;
+
 // One drawing of a step-2 run.
 struct Step2DrawingRecord {
   std::string file;        // the intermediate SVG's file name as listed
   bool ok = false;         // injected and written
   std::string error;       // the failure text when not ok
   InjectionResult result;  // counters, output path and per-element records when ok (the per-element
-                           // records emptied once `prepared` is made)
-  std::optional<PreparedDrawingText> prepared;
+                           // records emptied once the drawing is spooled)
+  std::optional<SpooledDrawing> spooled;  // set when its report text is in the run's spool
 };
 
 // A SAMA sheet that annotations named and the library does not hold, with the drawing that named it first.
@@ -107,6 +118,7 @@ struct RunReport {
   std::vector<std::string> unused_native_files;  // step 1: full paths that no display was paired with
   std::vector<Step2DrawingRecord> step2;
   std::vector<MissingSheet> missing_sheets;  // step 2
+  std::shared_ptr<ReportSpool> spool;         // step 2: the text of the spooled drawings
 
   RunTotals totals() const;
 };

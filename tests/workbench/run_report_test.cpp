@@ -33,13 +33,13 @@ class ReportingView : public test::RecordingView {
       : RecordingView(std::move(initial)), prepare_(prepare) {}
   void run_recorded(const RunReport& report) override {
     for (const Step2DrawingRecord& d : report.step2) {
-      if (d.ok && !(d.prepared && d.result.devices.empty())) ++unprepared_drawings;
+      if (d.ok && !(d.spooled && d.result.devices.empty())) ++unspooled_drawings;
     }
     written.push_back(write_run_report(report, default_report_dir(path_from_utf8(report.output_dir))));
   }
   bool wants_run_report() const override { return prepare_; }
   std::vector<fs::path> written;
-  int unprepared_drawings = 0;  // successful step-2 drawings that kept their records
+  int unspooled_drawings = 0;  // successful step-2 drawings that kept their records
 
  private:
   bool prepare_;
@@ -63,7 +63,7 @@ class DemoPlantReport : public ::testing::Test {
     ReportingView view(settings);
     run_full_pipeline_worker(view, 1);
     written_ = new std::vector<fs::path>(view.written);
-    EXPECT_EQ(view.unprepared_drawings, 0);
+    EXPECT_EQ(view.unspooled_drawings, 0);
     settings_ = new Settings(settings);
   }
   static void TearDownTestSuite() {
@@ -81,21 +81,36 @@ TempDir* DemoPlantReport::dir_ = nullptr;
 std::vector<fs::path>* DemoPlantReport::written_ = nullptr;
 Settings* DemoPlantReport::settings_ = nullptr;
 
-// The step-2 report made from the text each drawing became during the run is the one its records give.
+// The step-2 report made from the text each drawing became during the run is the one its records give:
+// when the front end does not ask for the text, and when no temporary file can be made for it.
 TEST_F(DemoPlantReport, TextMadeDuringTheRunIsTheTextOfTheRecords) {
-  Settings settings = *settings_;
-  settings.sw2_raw_dir = path_to_utf8(dir_->path() / "1");
-  settings.sw2_out_dir = path_to_utf8(dir_->path() / "from-records" / "2");
-  ReportingView view(settings, /*prepare=*/false);
-  _run_sw2_batch_thread(view);
-  ASSERT_EQ(view.written.size(), 1u);
-  EXPECT_EQ(read_text(view.written[0] / "devices.csv"), read_text(dir_->path() / "2-report" / "devices.csv"));
-  auto comparable = [](const fs::path& report_dir) {
-    Json json = Json::parse(read_text(report_dir / "report.json"));
-    for (const char* changing : {"output_dir", "finished_at", "seconds"}) json.erase(changing);
-    return json;
+  struct Case {
+    const char* name;
+    bool prepare;
+    bool temporary_folder_missing;
   };
-  EXPECT_EQ(comparable(view.written[0]), comparable(dir_->path() / "2-report"));
+  for (const Case& c : {Case{"records", false, false}, Case{"no-spool", true, true}}) {
+    Settings settings = *settings_;
+    settings.sw2_raw_dir = path_to_utf8(dir_->path() / "1");
+    settings.sw2_out_dir = path_to_utf8(dir_->path() / c.name / "2");
+    ReportingView view(settings, c.prepare);
+    if (c.temporary_folder_missing) {
+      const test::ScopedTemporaryFolder missing(dir_->sub("missing"));
+      _run_sw2_batch_thread(view);
+    } else {
+      _run_sw2_batch_thread(view);
+    }
+    ASSERT_EQ(view.written.size(), 1u) << c.name;
+    EXPECT_EQ(view.unspooled_drawings, 5) << c.name;
+    EXPECT_EQ(read_text(view.written[0] / "devices.csv"), read_text(dir_->path() / "2-report" / "devices.csv"))
+        << c.name;
+    auto comparable = [](const fs::path& report_dir) {
+      Json json = Json::parse(read_text(report_dir / "report.json"));
+      for (const char* changing : {"output_dir", "finished_at", "seconds"}) json.erase(changing);
+      return json;
+    };
+    EXPECT_EQ(comparable(view.written[0]), comparable(dir_->path() / "2-report")) << c.name;
+  }
 }
 
 TEST_F(DemoPlantReport, BothReportsStandBesideTheirOutputFoldersWhole) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,39 @@ inline constexpr std::string_view kTinySvg =
 
 // A drawing that no XML parser accepts.
 inline constexpr std::string_view kBrokenSvg = "<svg><rect";
+
+// Points the system's temporary folder (std::filesystem::temp_directory_path) elsewhere while it lives.
+class ScopedTemporaryFolder {
+ public:
+  explicit ScopedTemporaryFolder(const std::string& folder) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      set(name, folder.c_str());
+    }
+  }
+  ~ScopedTemporaryFolder() {
+    for (size_t i = 0; i < saved_.size(); ++i) set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+  }
+  ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+  ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+ private:
+#ifdef _WIN32
+  static constexpr const char* kNames[] = {"TMP", "TEMP"};
+  static void set(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
+#else
+  static constexpr const char* kNames[] = {"TMPDIR"};
+  static void set(const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+#endif
+  std::vector<std::optional<std::string>> saved_;
+};
 
 // One run-log entry as the run handed it over.
 struct LoggedLine {
