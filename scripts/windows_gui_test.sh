@@ -48,6 +48,24 @@ log() { echo "windows_gui_test: $*" >&2; }
 # Wine's virtual desktop draws the windows with Windows frames, as an engineer sees them.
 desktop="explorer /desktop=corvane,1440x900"
 cd /
+# An uncaught failure in a program built like the window (the same crash handler, Qt and runtime DLLs)
+# leaves the crash log beside the program, with the failure's type, its text and a trace, before its box.
+crash_log="$app/dcs_crash_error.log"
+"$wine" $desktop "$app/dcs-corvane-screenshot.exe" --uncaught-failure &
+for _ in $(seq 60); do
+  grep -qs '^Trace:' "$crash_log" && break
+  sleep 1
+done
+sleep 2
+/usr/lib/wine/wineserver -k || true  # ends the crash box with the program
+wait || true
+if ! grep -qs '^std::runtime_error: 界面构建失败（崩溃日志检查）'$'\r''$' "$crash_log" || ! grep -qs '^Trace:' "$crash_log"; then
+  log "the crash log beside the program is missing or incomplete:"
+  cat "$crash_log" >&2 || true
+  exit 1
+fi
+rm "$crash_log"
+log "an uncaught failure wrote the crash log beside the program (type, text, trace; CRLF line ends)"
 rm -f "$where_file"
 "$wine" $desktop "$app/dcs-corvane-screenshot.exe" "$where_file" --locate btn_full_pipeline &
 locator=$!

@@ -2,6 +2,7 @@
 //   dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]
 //   dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]
 //   dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME
+//   dcs-corvane-screenshot --uncaught-failure
 // The window starts from the built-in defaults (a fresh settings folder), optionally runs step 1 so
 // that its log shows entries, optionally shows the step-2 view, and is grabbed once it has been laid out.
 // With --preview it runs the full pipeline over the defaults, opens the preview and grabs it showing
@@ -9,6 +10,8 @@
 // With --locate it writes where the centre of the named widget lies on the screen ("x y") when the
 // window opens as a first start places it, so that a script can click it in the real program (into a
 // file: under Wine a program's console output need not reach the calling shell).
+// With --uncaught-failure it installs the window's crash handler and throws, so that a script can check the
+// crash log a program built like the window writes beside itself (with QT_QPA_PLATFORM=minimal, no box).
 #include <QApplication>
 #include <QFile>
 #include <QEventLoop>
@@ -18,9 +21,11 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "common/files.h"
+#include "dcs_corvane/window/crash_handler.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/preview/drawing_canvas.h"
 #include "dcs_corvane/window/preview/preview_window.h"
@@ -123,13 +128,18 @@ int locate_widget(const QString& output, const char* object_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--uncaught-failure") == 0) {
+    corvane::window::install_global_exception_handler();
+    throw std::runtime_error("界面构建失败（崩溃日志检查）");
+  }
   QApplication app(argc, argv);
   corvane::window::install_qt_translations(app);
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]\n"
                  "       dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]\n"
-                 "       dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME\n");
+                 "       dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME\n"
+                 "       dcs-corvane-screenshot --uncaught-failure\n");
     return 64;
   }
   const QString output = QString::fromLocal8Bit(argv[1]);
