@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -18,9 +17,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 Json text_or_null(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
-
-// Compact JSON text with Chinese unescaped and stray bytes replaced.
-std::string dump_text(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // Percent-encodes one path segment: everything but the unreserved characters of a URL.
 std::string encode_url_segment(std::string_view segment) {
@@ -107,14 +103,9 @@ void append_box(std::string& out, const std::optional<ElementBox>& box) {
     out += "null";
     return;
   }
-  out += "{\"x\":";
-  append_json_coordinate(out, box->x);
-  out += ",\"y\":";
-  append_json_coordinate(out, box->y);
-  out += ",\"width\":";
-  append_json_coordinate(out, box->w);
-  out += ",\"height\":";
-  append_json_coordinate(out, box->h);
+  out += '{';
+  JsonMembers(out).coordinate("x", box->x).coordinate("y", box->y).coordinate("width", box->w).coordinate(
+      "height", box->h);
   out += '}';
 }
 
@@ -126,60 +117,40 @@ void append_annotations(std::string& out, const DeviceAnnotations& a) {
       {"raw_anim", &a.raw_anim}, {"raw_domain", &a.raw_domain},
       {"gbp_udef", &a.gbp_udef}, {"default_domain", &a.default_domain}};
   out += '{';
-  bool first = true;
+  JsonMembers written(out);
   for (const auto& [key, value] : members) {
-    if (value->empty()) continue;
-    if (!first) out += ',';
-    first = false;
-    out += '"';
-    out += key;
-    out += "\":";
-    append_json_string(out, *value);
+    if (!value->empty()) written.string(key, *value);
   }
   out += '}';
 }
 
 void append_device(std::string& out, const DeviceRecord& device) {
-  out += "{\"id\":";
-  append_json_string(out, device.id);
-  out += ",\"tag\":";
-  append_json_string(out, device.tag);
-  out += ",\"type\":";
-  append_json_string(out, device.type);
-  out += ",\"stage\":";
-  append_json_string(out, device.stage);
-  out += ",\"class\":";
-  append_json_string(out, confidence_name(device.confidence));
-  out += ",\"script\":";
-  out += device.tag.empty() ? "null" : (device.modulating_script ? "\"modulating\"" : "\"switch\"");
-  out += ",\"box\":";
-  append_box(out, device.box);
-  out += ",\"annotations\":";
-  append_annotations(out, device.annotations);
+  out += '{';
+  JsonMembers members(out);
+  members.string("id", device.id)
+      .string("tag", device.tag)
+      .string("type", device.type)
+      .string("stage", device.stage)
+      .string("class", confidence_name(device.confidence))
+      .literal("script", device.tag.empty() ? "null" : (device.modulating_script ? "\"modulating\"" : "\"switch\""));
+  append_box(members.key("box"), device.box);
+  append_annotations(members.key("annotations"), device.annotations);
   out += '}';
 }
 
 void append_value_text(std::string& out, const ValueTextRecord& text) {
-  out += "{\"id\":";
-  append_json_string(out, text.id);
-  out += ",\"tag\":";
-  append_json_string(out, text.tag);
-  out += text.alarm ? ",\"kind\":\"alarm\",\"box\":" : ",\"kind\":\"value\",\"box\":";
-  append_box(out, text.box);
+  out += '{';
+  JsonMembers members(out);
+  members.string("id", text.id).string("tag", text.tag).literal("kind", text.alarm ? "\"alarm\"" : "\"value\"");
+  append_box(members.key("box"), text.box);
   out += '}';
 }
 
 void append_bar(std::string& out, const BarRecord& bar) {
-  out += "{\"id\":";
-  append_json_string(out, bar.id);
-  out += ",\"tag\":";
-  append_json_string(out, bar.tag);
-  out += ",\"min\":";
-  append_json_string(out, bar.min);
-  out += ",\"max\":";
-  append_json_string(out, bar.max);
-  out += ",\"box\":";
-  append_box(out, bar.box);
+  out += '{';
+  JsonMembers members(out);
+  members.string("id", bar.id).string("tag", bar.tag).string("min", bar.min).string("max", bar.max);
+  append_box(members.key("box"), bar.box);
   out += '}';
 }
 
@@ -197,7 +168,7 @@ void append_array(std::string& out, const std::vector<Item>& items, AppendItem a
 // A step-2 drawing's line of report.json, from its text in the run's spool or else from its records.
 std::string step2_drawing_text(const Step2DrawingRecord& d, ReportSpool* spool, const fs::path& report_dir) {
   const std::string picture =
-      dump_text(d.ok ? Json(relative_file_url(report_dir, path_from_utf8(d.result.out_path))) : Json(nullptr));
+      dump_json_text(d.ok ? Json(relative_file_url(report_dir, path_from_utf8(d.result.out_path))) : Json(nullptr));
   if (d.spooled) {
     std::string text = spool->read_json(d.spooled->json_before_picture);
     text += picture;
@@ -213,35 +184,33 @@ std::string step2_drawing_text(const Step2DrawingRecord& d, ReportSpool* spool, 
 PreparedDrawingText prepare_step2_json(const Step2DrawingRecord& d) {
   const InjectionResult& r = d.result;
   PreparedDrawingText text;
+  // {"file":…,"output":…,"outcome":…,"error":…,"picture":  — the link follows when the report is written.
   std::string& before = text.json_before_picture;
-  before += "{\"file\":";
-  append_json_string(before, d.file);
-  before += ",\"output\":";
+  before += '{';
+  JsonMembers head(before);
+  head.string("file", d.file);
   if (d.ok) {
-    append_json_string(before, r.file);
+    head.string("output", r.file).literal("outcome", "\"success\"").literal("error", "null");
   } else {
-    before += "null";
+    head.literal("output", "null").literal("outcome", "\"failed\"").string("error", d.error);
   }
-  before += d.ok ? ",\"outcome\":\"success\",\"error\":null" : ",\"outcome\":\"failed\",\"error\":";
-  if (!d.ok) append_json_string(before, d.error);
-  before += ",\"picture\":";
+  head.key("picture");
 
+  // ,"view_box":…,"clutter":{…}}
   std::string& after = text.json_after_picture;
   after.reserve(256 + 320 * r.devices.size() + 96 * (r.value_texts.size() + r.bars.size()));
-  after += ",\"view_box\":";
-  append_json_string_or_null(after, r.view_box);
-  after += ",\"width\":";
-  append_json_string_or_null(after, r.width);
-  after += ",\"height\":";
-  append_json_string_or_null(after, r.height);
-  after += ",\"devices\":";
-  append_array(after, r.devices, append_device);
-  after += ",\"telemetry\":";
-  append_array(after, r.value_texts, append_value_text);
-  after += ",\"bars\":";
-  append_array(after, r.bars, append_bar);
-  fmt::format_to(std::back_inserter(after), ",\"clutter\":{{\"padlocks\":{},\"button_boxes\":{},\"triangles\":{}}}}}",
-                 r.deleted_padlocks, r.deleted_button_boxes, r.deleted_triangles);
+  JsonMembers tail(after, /*after_others=*/true);
+  tail.string_or_null("view_box", r.view_box).string_or_null("width", r.width).string_or_null("height", r.height);
+  append_array(tail.key("devices"), r.devices, append_device);
+  append_array(tail.key("telemetry"), r.value_texts, append_value_text);
+  append_array(tail.key("bars"), r.bars, append_bar);
+  std::string& clutter = tail.key("clutter");
+  clutter += '{';
+  JsonMembers(clutter)
+      .integer("padlocks", r.deleted_padlocks)
+      .integer("button_boxes", r.deleted_button_boxes)
+      .integer("triangles", r.deleted_triangles);
+  after += "}}";
   return text;
 }
 
@@ -255,7 +224,10 @@ std::string relative_file_url(const fs::path& from_dir, const fs::path& target) 
     // No relative way (another drive): an absolute file URL.
     url = "file://";
     if (!to.root_name().empty()) url += "/";
-    for (const fs::path& part : to.relative_path()) url += "/" + encode_url_segment(path_to_utf8(part));
+    for (const fs::path& part : to.relative_path()) {
+      url += '/';
+      url += encode_url_segment(path_to_utf8(part));
+    }
     return url;
   }
   for (const fs::path& part : relative) {
@@ -295,7 +267,7 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
   // One compact text, a top-level member or a drawing a line, serves both report.json and the page: the
   // report is never held as one JSON tree, and each drawing is turned into text once.
   auto member = [&](const std::string& key, const Json& value, bool last) {
-    sink(dump_text(Json(key)) + ":" + dump_text(value) + (last ? "\n" : ",\n"));
+    sink(dump_json_text(Json(key)) + ":" + dump_json_text(value) + (last ? "\n" : ",\n"));
   };
   ReportSpool* spool = report.spool.get();
   if (spool) spool->start_reading();
@@ -304,7 +276,7 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
   const size_t count = report.step == Step::kStep1 ? report.step1.size() : report.step2.size();
   sink(count == 0 ? "\"drawings\":[],\n" : "\"drawings\":[\n");
   for (size_t i = 0; i < count; ++i) {
-    const std::string drawing = report.step == Step::kStep1 ? dump_text(step1_drawing_json(report.step1[i]))
+    const std::string drawing = report.step == Step::kStep1 ? dump_json_text(step1_drawing_json(report.step1[i]))
                                                             : step2_drawing_text(report.step2[i], spool, report_dir);
     const bool more = i + 1 < count;
     sink(drawing + (more ? ",\n" : "\n],\n"));

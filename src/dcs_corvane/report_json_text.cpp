@@ -12,11 +12,6 @@
 namespace corvane {
 namespace {
 
-// nlohmann's own text for what the quick paths leave to it.
-std::string dump_text(const nlohmann::json& json) {
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 bool needs_escaping(std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return true;
@@ -26,9 +21,14 @@ bool needs_escaping(std::string_view text) {
 
 }  // namespace
 
+std::string dump_json_text(const nlohmann::ordered_json& json) {
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void append_json_string(std::string& out, std::string_view text) {
   if (needs_escaping(text) || !valid_utf8(text)) {
-    out += dump_text(nlohmann::json(std::string(text)));  // rare: escapes and replacements as nlohmann writes them
+    // Rare: escapes and replacements as nlohmann writes them.
+    out += dump_json_text(nlohmann::ordered_json(std::string(text)));
     return;
   }
   out.push_back('"');
@@ -36,21 +36,46 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void append_json_string_or_null(std::string& out, std::string_view text) {
-  if (text.empty()) {
-    out += "null";
-  } else {
-    append_json_string(out, text);
-  }
-}
-
 void append_json_coordinate(std::string& out, double value) {
   constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
   if (value == std::trunc(value) && std::fabs(value) < kLargestExactInteger) {
     fmt::format_to(std::back_inserter(out), "{}", static_cast<std::int64_t>(value));
   } else {
-    out += dump_text(nlohmann::json(value));
+    out += dump_json_text(nlohmann::ordered_json(value));
   }
+}
+
+std::string& JsonMembers::key(std::string_view name) {
+  if (!first_) out_.push_back(',');
+  first_ = false;
+  out_.push_back('"');
+  out_ += name;
+  out_ += "\":";
+  return out_;
+}
+
+JsonMembers& JsonMembers::string(std::string_view name, std::string_view value) {
+  append_json_string(key(name), value);
+  return *this;
+}
+
+JsonMembers& JsonMembers::string_or_null(std::string_view name, std::string_view value) {
+  return value.empty() ? literal(name, "null") : string(name, value);
+}
+
+JsonMembers& JsonMembers::coordinate(std::string_view name, double value) {
+  append_json_coordinate(key(name), value);
+  return *this;
+}
+
+JsonMembers& JsonMembers::integer(std::string_view name, long long value) {
+  fmt::format_to(std::back_inserter(key(name)), "{}", value);
+  return *this;
+}
+
+JsonMembers& JsonMembers::literal(std::string_view name, std::string_view json) {
+  key(name) += json;
+  return *this;
 }
 
 }  // namespace corvane
