@@ -13,7 +13,7 @@
 
 #include "common/files.h"
 #include "common/svg_io.h"
-#include "dcs_corvane/memory_tuning.h"
+#include "dcs_corvane/app/memory_tuning.h"
 
 namespace fs = std::filesystem;
 

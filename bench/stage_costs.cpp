@@ -18,9 +18,9 @@
 
 #include "common/files.h"
 #include "common/svg_io.h"
-#include "dcs_corvane/memory_tuning.h"
-#include "dcs_corvane/native_file_index.h"
-#include "dcs_corvane/svg_listing.h"
+#include "dcs_corvane/app/memory_tuning.h"
+#include "dcs_corvane/run/native_file_index.h"
+#include "dcs_corvane/run/svg_listing.h"
 #include "software1_dcs_translator/binding_passes.h"
 #include "software1_dcs_translator/jump_links.h"
 #include "software1_dcs_translator/native_reader.h"

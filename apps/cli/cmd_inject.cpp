@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
 namespace corvane::cli {

@@ -28,7 +28,7 @@ void add_pipeline_command(CLI::App& app, CommandAction& action) {
       TerminalView view(options->apply(load_cli_settings()));
       view.switch_tab(Step::kStep1);
       if (reports->enabled()) {
-        view.on_run_recorded([&reports](const RunReport& report) { reports->write(report); });
+        view.on_run_recorded([&reports](const report::RunReport& report) { reports->write(report); });
       }
       const int status = batch_exit_status(run_full_pipeline_worker(view, step1_workers_from_environment()));
       return reports->finish(status);

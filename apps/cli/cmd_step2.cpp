@@ -23,7 +23,7 @@ void add_step2_command(CLI::App& app, CommandAction& action) {
     action = [options, reports] {
       TerminalView view(options->apply(load_cli_settings()));
       if (reports->enabled()) {
-        view.on_run_recorded([&reports](const RunReport& report) { reports->write(report); });
+        view.on_run_recorded([&reports](const report::RunReport& report) { reports->write(report); });
       }
       const int status = batch_exit_status(_run_sw2_batch_thread(view));
       return reports->finish(status);

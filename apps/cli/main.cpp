@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "common/platform/console.h"
 #include "common/platform/process.h"
-#include "dcs_corvane/memory_tuning.h"
+#include "dcs_corvane/app/memory_tuning.h"
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;

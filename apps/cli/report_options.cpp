@@ -6,7 +6,8 @@
 #include <exception>
 
 #include "common/files.h"
-#include "dcs_corvane/report_writer.h"
+#include "dcs_corvane/report/report_writer.h"
+#include "dcs_corvane/report/output_siblings.h"
 
 namespace corvane::cli {
 
@@ -21,18 +22,18 @@ void ReportOptions::add_to(CLI::App& cmd, bool pipeline) {
   dir->excludes(off);
 }
 
-void ReportOptions::write(const RunReport& report) {
+void ReportOptions::write(const report::RunReport& report) {
   if (no_report_) return;
   std::filesystem::path dir;
   if (report_dir_.empty()) {
-    dir = default_report_dir(path_from_utf8(report.output_dir));
+    dir = report::default_report_dir(path_from_utf8(report.output_dir));
   } else if (pipeline_) {
     dir = path_from_utf8(report_dir_) / (report.step == Step::kStep1 ? "step1-report" : "step2-report");
   } else {
     dir = path_from_utf8(report_dir_);
   }
   try {
-    written_.push_back(path_to_utf8(write_run_report(report, dir) / "index.html"));
+    written_.push_back(path_to_utf8(report::write_run_report(report, dir) / "index.html"));
   } catch (const std::exception& e) {
     errors_.push_back(e.what());
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dcs_corvane/run_report.h"
+#include "dcs_corvane/report/run_report.h"
 
 namespace corvane::cli {
 
@@ -21,7 +21,7 @@ class ReportOptions {
   bool enabled() const { return !no_report_; }
 
   // Writes the report of a completed run (called from the run's thread, after its summary).
-  void write(const RunReport& report);
+  void write(const report::RunReport& report);
 
   // Prints the written report pages last on `out`, and failures to write one on `err`. Returns the
   // exit status: `status`, or 1 instead of 0 when a report could not be written.

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "common/platform/console.h"
-#include "dcs_corvane/run_log.h"
+#include "dcs_corvane/run/run_log.h"
 
 namespace corvane::cli {
 namespace {
@@ -87,7 +87,7 @@ void TerminalView::switch_tab(Step step) {
 
 Settings TerminalView::current_settings() { return settings_; }
 
-void TerminalView::run_recorded(const RunReport& report) {
+void TerminalView::run_recorded(const report::RunReport& report) {
   if (on_recorded_) on_recorded_(report);
 }
 

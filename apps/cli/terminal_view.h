@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "dcs_corvane/run_view.h"
+#include "dcs_corvane/run/run_view.h"
 
 namespace corvane::cli {
 
@@ -25,11 +25,11 @@ class TerminalView : public RunView {
   void show_info(const std::string& title, const std::string& text) override;
   void switch_tab(Step step) override;
   Settings current_settings() override;
-  void run_recorded(const RunReport& report) override;
+  void run_recorded(const report::RunReport& report) override;
   bool wants_run_report() const override { return static_cast<bool>(on_recorded_); }
 
   // Hands each completed run's record to `handler` (the report writing).
-  void on_run_recorded(std::function<void(const RunReport&)> handler) { on_recorded_ = std::move(handler); }
+  void on_run_recorded(std::function<void(const report::RunReport&)> handler) { on_recorded_ = std::move(handler); }
 
   // The last status line text.
   const std::string& status() const { return status_; }
@@ -47,7 +47,7 @@ class TerminalView : public RunView {
   int maximum_ = 0;
   int value_ = 0;
   std::string status_;
-  std::function<void(const RunReport&)> on_recorded_;
+  std::function<void(const report::RunReport&)> on_recorded_;
 };
 
 }  // namespace corvane::cli

@@ -1,8 +1,8 @@
 // Entry of the workbench: crash handler first, then the main window and the event loop.
 #include <QApplication>
 
-#include "dcs_corvane/memory_tuning.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/memory_tuning.h"
+#include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/qt_translations.h"

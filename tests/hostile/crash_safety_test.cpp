@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 #include "hostile_support.h"
 
 namespace corvane::hostile {

@@ -11,7 +11,7 @@
 
 #include "../workbench/workbench_test_support.h"
 #include "common/files.h"
-#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/run/batch_runs.h"
 
 namespace corvane::hostile {
 

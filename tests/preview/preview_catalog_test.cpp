@@ -10,6 +10,7 @@
 
 #include "common/files.h"
 #include "dcs_corvane/preview/run_report_reader.h"
+#include "dcs_corvane/report/output_siblings.h"
 
 namespace corvane::preview {
 namespace {
@@ -44,9 +45,11 @@ constexpr const char* kTaggedDrawing =
     "<rect id=\"v3\" tag=\"DCS05.A3\" rts=\"var elt=$(id);\"/></svg>";
 
 TEST(ReportFolder, IsTheOutputFolderNameWithReportBesideIt) {
-  EXPECT_EQ(report_folder_of(path_from_utf8("/plant/2")), path_from_utf8("/plant/2-report"));
-  EXPECT_EQ(report_folder_of(path_from_utf8("/plant/2/")), path_from_utf8("/plant/2-report"));
-  EXPECT_EQ(report_folder_of(path_from_utf8("/厂/最终成图")), path_from_utf8("/厂/最终成图-report"));
+  EXPECT_EQ(report::default_report_dir(path_from_utf8("/plant/2")), path_from_utf8("/plant/2-report"));
+  EXPECT_EQ(report::default_report_dir(path_from_utf8("/plant/2/")), path_from_utf8("/plant/2-report"));
+  // A "." at the end names the folder itself, so the preview finds the report the run wrote.
+  EXPECT_EQ(report::default_report_dir(path_from_utf8("/plant/2/.")), path_from_utf8("/plant/2-report"));
+  EXPECT_EQ(report::default_report_dir(path_from_utf8("/厂/最终成图")), path_from_utf8("/厂/最终成图-report"));
 }
 
 TEST_F(PreviewCatalogTest, AnUnusableReportFallsBackToTheDrawingsAndSaysWhy) {

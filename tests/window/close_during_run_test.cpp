@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/files.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
 #include "software1_dcs_translator/dcs_raw_translator.h"
 #include "window_test_support.h"

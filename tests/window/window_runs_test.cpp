@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "common/files.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/window/run_console.h"
 #include "window_test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
 #include "dcs_corvane/window/qt_translations.h"
 

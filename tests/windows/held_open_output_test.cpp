@@ -7,7 +7,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
-#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/run/batch_runs.h"
 #include "workbench_test_support.h"
 
 namespace corvane {

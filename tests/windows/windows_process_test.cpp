@@ -9,7 +9,7 @@
 #include "common/files.h"
 #include "common/platform/console.h"
 #include "common/platform/process.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 
 namespace corvane {
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the batch runs against a recording view: outcomes, exact log lines and styles, boxes, pipeline
 // paths.
-#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/run/batch_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the crash log: the file beside the program, its content and the crash box text.
-#include "dcs_corvane/crash_log.h"
+#include "dcs_corvane/app/crash_log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dcs_corvane/native_file_index.h"
+#include "dcs_corvane/run/native_file_index.h"
 #include "workbench_test_support.h"
 
 namespace corvane {

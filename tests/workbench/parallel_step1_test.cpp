@@ -4,8 +4,8 @@
 #include <map>
 
 #include "common/regex.h"
-#include "dcs_corvane/batch_runs.h"
-#include "dcs_corvane/ordered_parallel.h"
+#include "dcs_corvane/run/batch_runs.h"
+#include "dcs_corvane/run/ordered_parallel.h"
 #include "workbench_test_support.h"
 
 namespace corvane {

@@ -1,5 +1,5 @@
 // Tests of the run-log entry format: keyword styles, time stamps and elapsed seconds.
-#include "dcs_corvane/run_log.h"
+#include "dcs_corvane/run/run_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The run report: recorded by the batch runs over the demo plant, written whole, and its escaping.
-#include "dcs_corvane/run_report.h"
+#include "dcs_corvane/report/run_report.h"
+#include "dcs_corvane/report/output_siblings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,11 @@
 #include <string>
 
 #include "common/error.h"
-#include "dcs_corvane/batch_runs.h"
-#include "dcs_corvane/report_csv.h"
-#include "dcs_corvane/report_html.h"
-#include "dcs_corvane/report_json.h"
-#include "dcs_corvane/report_writer.h"
+#include "dcs_corvane/run/batch_runs.h"
+#include "dcs_corvane/report/devices_csv.h"
+#include "dcs_corvane/report/report_html.h"
+#include "dcs_corvane/report/report_json.h"
+#include "dcs_corvane/report/report_writer.h"
 #include "software2_point_injector/dcs_point_injector.h"
 #include "workbench_test_support.h"
 
@@ -31,11 +32,11 @@ class ReportingView : public test::RecordingView {
  public:
   explicit ReportingView(Settings initial, bool prepare = true)
       : RecordingView(std::move(initial)), prepare_(prepare) {}
-  void run_recorded(const RunReport& report) override {
-    for (const Step2DrawingRecord& d : report.step2) {
+  void run_recorded(const report::RunReport& report) override {
+    for (const report::Step2DrawingRecord& d : report.step2) {
       if (d.ok && !(d.spooled && d.result.devices.empty())) ++unspooled_drawings;
     }
-    written.push_back(write_run_report(report, default_report_dir(path_from_utf8(report.output_dir))));
+    written.push_back(report::write_run_report(report, report::default_report_dir(path_from_utf8(report.output_dir))));
   }
   bool wants_run_report() const override { return prepare_; }
   std::vector<fs::path> written;
@@ -223,18 +224,18 @@ TEST_F(DemoPlantReport, PicturesLinkToTheFinalDrawingsAndBoxesUseTheirUnits) {
 
 TEST(ReportWriter, ReplacesAnEarlierReportAndRefusesAnyOtherFolder) {
   TempDir dir;
-  RunReport report;
+  report::RunReport report;
   report.step = Step::kStep2;
   report.output_dir = dir.sub("2");
   const fs::path target = dir.path() / "2-report";
-  write_run_report(report, target);
+  report::write_run_report(report, target);
   report.prefix = "DCS07.";
-  write_run_report(report, target);
+  report::write_run_report(report, target);
   EXPECT_NE(read_text(target / "report.json").find("DCS07."), std::string::npos);
 
   write_text(dir.path() / "mine" / "notes.txt", "keep me");
   try {
-    write_run_report(report, dir.path() / "mine");
+    report::write_run_report(report, dir.path() / "mine");
     FAIL() << "a folder that is no report must not be replaced";
   } catch (const CorvaneError& e) {
     EXPECT_EQ(std::string(e.what()),
@@ -249,12 +250,12 @@ TEST(ReportWriter, ReplacesAnEarlierReportAndRefusesAnyOtherFolder) {
 }
 
 TEST(ReportPlaces, ReportFolderIsTheOutputFolderNamedWithReport) {
-  EXPECT_EQ(default_report_dir("/plant/2"), fs::path("/plant/2-report"));
-  EXPECT_EQ(default_report_dir("/plant/2/"), fs::path("/plant/2-report"));
-  EXPECT_EQ(default_report_dir(path_from_utf8("/厂/最终成图")), path_from_utf8("/厂/最终成图-report"));
-  EXPECT_EQ(relative_file_url("/plant/2-report", path_from_utf8("/plant/2/疏水 系统.svg")),
+  EXPECT_EQ(report::default_report_dir("/plant/2"), fs::path("/plant/2-report"));
+  EXPECT_EQ(report::default_report_dir("/plant/2/"), fs::path("/plant/2-report"));
+  EXPECT_EQ(report::default_report_dir(path_from_utf8("/厂/最终成图")), path_from_utf8("/厂/最终成图-report"));
+  EXPECT_EQ(report::relative_file_url("/plant/2-report", path_from_utf8("/plant/2/疏水 系统.svg")),
             "../2/%E7%96%8F%E6%B0%B4%20%E7%B3%BB%E7%BB%9F.svg");
-  EXPECT_EQ(relative_file_url("/a/b-report", "/a/b/x#1?.svg"), "../b/x%231%3F.svg");
+  EXPECT_EQ(report::relative_file_url("/a/b-report", "/a/b/x#1?.svg"), "../b/x%231%3F.svg");
 }
 
 TEST(ReportEscaping, TextsFromTheDrawingsCannotBreakOutOfTheirPlace) {
@@ -273,26 +274,26 @@ TEST(ReportEscaping, TextsFromTheDrawingsCannotBreakOutOfTheirPlace) {
       {"@SUM(A1)", "'@SUM(A1)"},
       {"给水泵", "给水泵"},
   };
-  for (const Case& c : cases) EXPECT_EQ(csv_text_field(c.text), c.field) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(report::csv_text_field(c.text), c.field) << c.text;
 
   const std::string json = R"({"id":"</script><script>alert(1)</script>&amp;"})";
-  const std::string safe = json_for_script_block(json);
+  const std::string safe = report::json_for_script_block(json);
   EXPECT_EQ(safe.find('<'), std::string::npos);
   EXPECT_EQ(Json::parse(safe), Json::parse(json));  // the same data once parsed
 
   // A drawing name and an element id that try to end the data block stay inside it.
   TempDir dir;
-  RunReport report;
+  report::RunReport report;
   report.step = Step::kStep2;
   report.output_dir = dir.sub("2");
-  Step2DrawingRecord& drawing = report.step2.emplace_back();
+  report::Step2DrawingRecord& drawing = report.step2.emplace_back();
   drawing.file = "a</script><script>alert(1)</script>.svg";
   drawing.ok = true;
   drawing.result.out_path = dir.sub("2/a.svg");
   DeviceRecord& device = drawing.result.devices.emplace_back();
   device.id = "<img src=x onerror=alert(2)>";
   device.tag = "=cmd|' /C calc'!A0";
-  const fs::path written = write_run_report(report, dir.path() / "2-report");
+  const fs::path written = report::write_run_report(report, dir.path() / "2-report");
   const std::string page = read_text(written / "index.html");
   EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
   EXPECT_EQ(page.find("<img src=x"), std::string::npos);

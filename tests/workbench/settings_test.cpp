@@ -1,5 +1,5 @@
 // Tests of the settings file: defaults, loading over defaults, the exact saved text.
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "common/platform/files.h"
 #include "common/platform/process.h"
 #include "common/regex.h"
-#include "dcs_corvane/run_log.h"
-#include "dcs_corvane/run_view.h"
+#include "dcs_corvane/run/run_log.h"
+#include "dcs_corvane/run/run_view.h"
 
 namespace corvane::test {
 

@@ -8,7 +8,8 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "dcs_corvane/preview/run_report_reader.h"
-#include "dcs_corvane/svg_listing.h"
+#include "dcs_corvane/report/output_siblings.h"
+#include "dcs_corvane/run/svg_listing.h"
 #include "software2_point_injector/tag_rules.h"
 
 namespace corvane::preview {
@@ -115,11 +116,11 @@ std::string with_id(const std::string& shown, const std::string& id) {
 
 PreviewCatalog load_preview_catalog(const PreviewFolders& folders) {
   PreviewCatalog catalog;
-  const fs::path report_json = report_folder_of(folders.final_dir) / "report.json";
-  std::optional<RunReport> report;
+  const fs::path report_json = report::default_report_dir(folders.final_dir) / "report.json";
+  std::optional<PreviewReport> report;
   if (path_exists(report_json)) {
     try {
-      report = read_run_report(report_json);
+      report = read_preview_report(report_json);
     } catch (const std::exception& failure) {
       catalog.notice = fallback_notice(failure.what());
     }

@@ -90,20 +90,13 @@ ReportDrawing read_drawing(const json& entry) {
 
 }  // namespace
 
-std::filesystem::path report_folder_of(const std::filesystem::path& output_dir) {
-  // "…/2/" names the same folder as "…/2".
-  std::filesystem::path folder = output_dir;
-  if (!folder.has_filename()) folder = folder.parent_path();
-  return folder.parent_path() / path_from_utf8(path_to_utf8(folder.filename()) + "-report");
-}
-
-RunReport read_run_report(const std::filesystem::path& report_json) {
+PreviewReport read_preview_report(const std::filesystem::path& report_json) {
   const std::string where = path_to_utf8(report_json);
   const json parsed = json::parse(read_file_bytes(report_json), nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) throw CorvaneError("运行报告不是有效的 JSON: " + where);
   try {
     if (text_member(parsed, "step") != "step2") throw CorvaneError("不是步骤 2 的报告");
-    RunReport report;
+    PreviewReport report;
     for (const json& entry : array_member(parsed, "drawings")) report.drawings.push_back(read_drawing(entry));
     return report;
   } catch (const CorvaneError& failure) {

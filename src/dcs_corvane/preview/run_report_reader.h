@@ -20,15 +20,12 @@ struct ReportDrawing {
 };
 
 // What the preview takes from a step-2 report.
-struct RunReport {
+struct PreviewReport {
   std::vector<ReportDrawing> drawings;
 };
 
-// The report folder that a run writes beside its output folder: ".../2" -> ".../2-report".
-std::filesystem::path report_folder_of(const std::filesystem::path& output_dir);
-
 // Reads `report_json`. Throws CorvaneError naming the file and the cause when it cannot be read, is
 // no JSON, is not a step-2 report or lacks a field the preview needs.
-RunReport read_run_report(const std::filesystem::path& report_json);
+PreviewReport read_preview_report(const std::filesystem::path& report_json);
 
 }  // namespace corvane::preview

@@ -9,8 +9,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "dcs_corvane/crash_log.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/crash_log.h"
+#include "dcs_corvane/app/settings.h"
 
 namespace corvane::window {
 namespace {

@@ -6,8 +6,9 @@
 #include <QThread>
 
 #include "common/files.h"
-#include "dcs_corvane/report_writer.h"
-#include "dcs_corvane/run_report.h"
+#include "dcs_corvane/report/report_writer.h"
+#include "dcs_corvane/report/output_siblings.h"
+#include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/run_console.h"
 
@@ -54,12 +55,12 @@ void QtRunView::switch_tab(Step step) {
   post([this, step] { window_._switch_tab(step == Step::kStep1 ? "step1" : "step2"); });
 }
 
-void QtRunView::run_recorded(const RunReport& report) {
+void QtRunView::run_recorded(const report::RunReport& report) {
   QString page;
   QString error;
   try {
     const std::filesystem::path dir =
-        write_run_report(report, default_report_dir(path_from_utf8(report.output_dir)));
+        report::write_run_report(report, report::default_report_dir(path_from_utf8(report.output_dir)));
     page = QString::fromStdString(path_to_utf8(dir / "index.html"));
   } catch (const std::exception& failure) {
     error = QString::fromStdString(failure.what());

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dcs_corvane/run_view.h"
+#include "dcs_corvane/run/run_view.h"
 
 namespace corvane::window {
 
@@ -32,7 +32,7 @@ class QtRunView : public RunView {
   Settings current_settings() override;
   // Writes the run report beside the output folder (on the worker), then hands the figures and
   // the report's page to the window.
-  void run_recorded(const RunReport& report) override;
+  void run_recorded(const report::RunReport& report) override;
   bool wants_run_report() const override { return true; }
 
   // From now on nothing reaches the window, and the next settings read ends the run.

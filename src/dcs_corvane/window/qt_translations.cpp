@@ -7,7 +7,7 @@
 #include <QTranslator>
 
 #include "common/files.h"
-#include "dcs_corvane/settings.h"
+#include "dcs_corvane/app/settings.h"
 
 namespace corvane::window {
 

@@ -3,7 +3,7 @@
 
 #include <QTextCursor>
 
-#include "dcs_corvane/run_log.h"
+#include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/window/fonts.h"
 #include "dcs_corvane/window/palette.h"
 

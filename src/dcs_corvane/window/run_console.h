@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "dcs_corvane/run_view.h"
+#include "dcs_corvane/run/run_view.h"
 
 namespace corvane::window {
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "common/files.h"
-#include "dcs_corvane/batch_runs.h"
+#include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/qt_run_view.h"
 #include "dcs_corvane/window/run_console.h"
@@ -84,13 +84,13 @@ void DcsCorvane::set_kpi_value(int index, const QString& text) {
 
 QString DcsCorvane::last_report(Step step) const { return last_reports_[step == Step::kStep1 ? 0 : 1]; }
 
-void DcsCorvane::show_run_record(Step step, const RunTotals& totals, const QString& report_page,
+void DcsCorvane::show_run_record(Step step, const report::RunTotals& totals, const QString& report_page,
                                  const QString& error) {
   if (step == Step::kStep1) {
-    set_kpi_value(0, QString::fromStdString(bind_rate_text(totals)));
+    set_kpi_value(0, QString::fromStdString(report::bind_rate_text(totals)));
   } else {
-    set_kpi_value(1, QString::fromStdString(thousands_text(totals.tagged) + " 个"));
-    set_kpi_value(2, QString::fromStdString(thousands_text(totals.telemetry) + " 点"));
+    set_kpi_value(1, QString::fromStdString(report::thousands_text(totals.tagged) + " 个"));
+    set_kpi_value(2, QString::fromStdString(report::thousands_text(totals.telemetry) + " 点"));
   }
   const size_t slot = step == Step::kStep1 ? 0 : 1;
   if (!report_page.isEmpty()) {

@@ -1,0 +1,21 @@
+// Allocator settings for the batch runs.
+#include "dcs_corvane/app/memory_tuning.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace corvane {
+
+void tune_memory_for_batch_runs() {
+#if defined(__GLIBC__)
+  // Fixed thresholds: large buffers (file texts, serialised drawings) come from the heap and go
+  // back to it, and the heap is trimmed only when much more than a drawing's worth is free.
+  constexpr int kMiB = 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+  mallopt(M_TRIM_THRESHOLD, 256 * kMiB);
+  mallopt(M_TOP_PAD, 32 * kMiB);
+#endif
+}
+
+}  // namespace corvane

@@ -1,0 +1,29 @@
+// The run report as JSON (report.json, and the data of index.html).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dcs_corvane/report/run_report.h"
+
+namespace corvane::report {
+
+// Receives a written text piece by piece.
+using TextSink = std::function<void(std::string_view)>;
+
+// Writes the report as compact JSON text (Chinese unescaped, stray bytes replaced) to `sink`, one drawing
+// at a time, a top-level member or a drawing a line. Picture links of step-2 drawings are URLs relative to
+// `report_dir`, the folder the report will stand in.
+void emit_report_json(const RunReport& report, const std::filesystem::path& report_dir, const TextSink& sink);
+
+// A step-2 drawing's object of report.json as text, but for the value of "picture" (a link relative to
+// where the report is written): fills `json_before_picture` and `json_after_picture`.
+PreparedDrawingText prepare_step2_json(const Step2DrawingRecord& drawing);
+
+// A link from `from_dir` to `target` as a relative URL with every segment percent-encoded
+// ("../2/%E7%96%8F.svg"); an absolute file:// URL when no relative path exists (another drive).
+std::string relative_file_url(const std::filesystem::path& from_dir, const std::filesystem::path& target);
+
+}  // namespace corvane::report

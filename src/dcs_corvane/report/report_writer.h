@@ -1,0 +1,16 @@
+// Writing a run report folder whole: index.html, devices.csv and report.json.
+#pragma once
+
+#include <filesystem>
+
+#include "dcs_corvane/report/run_report.h"
+
+namespace corvane::report {
+
+// Writes the three files into a new hidden sibling folder of `report_dir`, then puts that folder in
+// the place of `report_dir`, so that a failure leaves the previous report or the new one, never a mix.
+// An existing `report_dir` is replaced only when it holds nothing but report files; anything else
+// there is refused. Returns the folder written; throws CorvaneError naming the folder and the cause.
+std::filesystem::path write_run_report(const RunReport& report, const std::filesystem::path& report_dir);
+
+}  // namespace corvane::report

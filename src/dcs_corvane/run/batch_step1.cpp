@@ -1,0 +1,176 @@
+// The step-1 run: every display SVG of a folder, paired with its native file, through the translator.
+#include <fmt/format.h>
+
+#include <exception>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "common/files.h"
+#include "common/stale_temp_files.h"
+#include "dcs_corvane/run/batch_runs.h"
+#include "dcs_corvane/run/native_file_index.h"
+#include "dcs_corvane/run/ordered_parallel.h"
+#include "dcs_corvane/run/run_log.h"
+#include "dcs_corvane/report/run_report.h"
+#include "dcs_corvane/run/svg_listing.h"
+#include "software1_dcs_translator/dcs_raw_translator.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What converting one display gives the run: whether it succeeded, its log line and its record.
+struct DisplayReport {
+  bool ok = false;
+  std::string line;
+  report::Step1DrawingRecord record;
+};
+
+// The failure of one display, for its log line and its record.
+DisplayReport failed_display(std::string line, std::string error, const std::string& name) {
+  DisplayReport report{false, std::move(line), {}};
+  report.record.file = name;
+  report.record.error = std::move(error);
+  return report;
+}
+
+// Converts one display. Touches no view and no shared state, so entries can be converted on
+// several threads and reported in listing order.
+DisplayReport convert_display(const DcsRawTranslator& translator, const NativeFileIndex& index,
+                              const fs::path& svg_dir, const fs::path& out_dir, const std::string& name,
+                              const std::string& jump_prefix, int idx, int total) {
+  const fs::path in_path = svg_dir / path_from_utf8(name);
+  const fs::path out_path = out_dir / path_from_utf8(name);
+  std::optional<std::string> native;
+  try {
+    if (same_existing_file(in_path, out_path)) {
+      std::string error = fmt::format("输出文件与输入图纸相同，已拒绝覆盖原图 ({})", path_to_utf8(out_path));
+      return failed_display(fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, error), error, name);
+    }
+    native = index.pair_display(name);
+    TranslationResult r =
+        translator.convert_single(path_to_utf8(in_path), native, path_to_utf8(out_path), jump_prefix);
+    DisplayReport report{true,
+                         fmt::format("[{}/{}] 成功 {} -> 捕获设备: {}, 模拟量: {}, 棒图: {}", idx, total,
+                                     name, r.physical_equipment_tagged, r.telemetry_lables, r.bars_attached),
+                         {}};
+    report::Step1DrawingRecord& record = report.record;
+    record.file = name;
+    record.ok = true;
+    record.native_file = native;
+    record.devices = r.physical_equipment_tagged;
+    record.telemetry = r.telemetry_lables;
+    record.bars = r.bars_attached;
+    record.jump_calls = r.nav_buttons_attached;
+    record.native_use = std::move(r.native_use);
+    return report;
+  } catch (const std::exception& e) {
+    DisplayReport report =
+        failed_display(fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what()), e.what(), name);
+    report.record.native_file = std::move(native);
+    return report;
+  }
+}
+
+}  // namespace
+
+RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete) {
+  return _run_sw1_batch_thread(view, on_complete, 0);
+}
+
+RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete, int workers) {
+  constexpr Step kStep = Step::kStep1;
+  RunSummary summary;
+  view.set_status("正在批量运行【步骤 1：DCS 原生转图】...");
+  view.log(kStep, "=== 开始批量执行步骤 1：DCS 原生转图 ===");
+
+  const Settings settings = view.current_settings();
+  const std::string& svg_dir_text = settings.sw1_svg_dir;
+  const std::string& out_dir_text = settings.sw1_out_dir;
+  const fs::path svg_dir = path_from_utf8(svg_dir_text);
+  const fs::path gbp_dir = path_from_utf8(settings.sw1_gbp_dir);
+  const fs::path out_dir = path_from_utf8(out_dir_text);
+
+  if (svg_dir_text.empty() || !path_exists(svg_dir)) {
+    view.log(kStep, fmt::format("[错误] SVG 目录不存在: {}", svg_dir_text));
+    view.set_status("步骤 1 错误: 目录不存在");
+    summary.outcome = RunOutcome::kMissingDirectory;
+    return summary;
+  }
+
+  std::string seconds;
+  report::RunReport run_report;
+  try {
+    create_output_directory(out_dir);
+    // Temporary files of an earlier run that was killed while writing would stay for good.
+    remove_stale_temp_files(out_dir);
+    const std::vector<std::string> entries = list_svg_entries(svg_dir);
+    if (entries.empty()) {
+      view.log(kStep, fmt::format("[警告] 在 {} 中未找到任何 SVG 图纸！", svg_dir_text));
+      summary.outcome = RunOutcome::kNoSvg;
+      return summary;
+    }
+    const int total = static_cast<int>(entries.size());
+    summary.total = total;
+    view.log(kStep, fmt::format("找到 {} 张待转图纸...", total));
+    view.set_progress_maximum(kStep, total);
+    view.set_progress_value(kStep, 0);
+
+    const DcsRawTranslator translator;
+    const NativeFileIndex index = build_native_file_index(gbp_dir);
+    run_report.step = kStep;
+    run_report.input_dir = svg_dir_text;
+    run_report.output_dir = out_dir_text;
+    run_report.native_dir = settings.sw1_gbp_dir;
+    std::unordered_set<std::string> paired;  // native files some display was paired with
+
+    const Stopwatch clock;
+    // Drawings convert on a pool of threads; lines and progress still come out in listing order.
+    // The jump prefix is read in listing order as each file is handed to the pool; with at most
+    // 2 x workers files in flight, an edit during the run applies from a few files later on.
+    const int pool = effective_worker_count(workers);
+    std::vector<std::string> prefixes(entries.size());
+    run_in_file_order<DisplayReport>(
+        total, pool, 2 * pool, [&](int i) { prefixes[i] = view.current_settings().sw1_jump_prefix; },
+        [&](int i) {
+          return convert_display(translator, index, svg_dir, out_dir, entries[i], prefixes[i], i + 1, total);
+        },
+        [&](int i, DisplayReport& report) {
+          if (report.ok) ++summary.success;
+          view.log(kStep, report.line);
+          view.set_progress_value(kStep, i + 1);
+          if (report.record.native_file) paired.insert(*report.record.native_file);
+          run_report.step1.push_back(std::move(report.record));
+        });
+    seconds = format_seconds(clock.seconds());
+    for (const auto& [key, path] : index.entries()) {
+      if (paired.count(path) == 0) run_report.unused_native_files.push_back(path);
+    }
+  } catch (const std::exception& e) {
+    // Setting up the run failed (output folder, listing): say so instead of ending silently.
+    view.log(kStep, fmt::format("[错误] 步骤 1 中止: {}", e.what()));
+    summary.outcome = RunOutcome::kStoppedEarly;
+    return summary;
+  }
+
+  view.log(kStep, fmt::format("\n步骤 1 全部完成！成功: {}/{} 张，耗时: {} 秒\n输出目录: {}", summary.success,
+                              summary.total, seconds, out_dir_text));
+  view.set_status(
+      fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
+  summary.outcome = RunOutcome::kCompleted;
+  run_report.seconds = seconds;
+  run_report.finished_at = report::local_time_text();
+  view.run_recorded(run_report);
+  if (on_complete) {
+    on_complete();
+  } else {
+    view.show_info("步骤 1 完成", fmt::format("DCS 原生转图完成！\n成功转换: {}/{} 张图纸。\n\n"
+                                              "已自动为您将输出目录同步至步骤 2。",
+                                              summary.success, summary.total));
+  }
+  return summary;
+}
+
+}  // namespace corvane
