@@ -75,11 +75,17 @@ std::pair<std::string, std::string> bar_range(const Element& elem) {
 
 }  // namespace
 
-int format_bars(Element* root, const DcsPointInjector& injector, std::vector<BarRecord>* records) {
+int format_bars(Element* root, const DcsPointInjector& injector, std::vector<BarRecord>* records,
+                const DrawingCorrections* corrections) {
   int bars = 0;
   for (Element* elem : document_order(root)) {
     if (!is_bar(*elem)) continue;
-    const std::string tag = injector.format_full_tag(bar_tag_source(*elem));
+    std::string tag = injector.format_full_tag(bar_tag_source(*elem));
+    std::optional<AutomaticAnswer> automatic;
+    if (const ManualCorrection* correction = find_correction(corrections, elem->get("id"))) {
+      automatic = AutomaticAnswer{std::move(tag), "", ResolutionConfidence::kMissing, correction->line};
+      tag = correction->tag;
+    }
     const auto [max_text, min_text] = bar_range(*elem);
     elem->set(annot::kType, std::string(annot::kTypeBar));
     elem->set(annot::kIni, bar_script(tag, max_text, min_text));
@@ -87,7 +93,9 @@ int format_bars(Element* root, const DcsPointInjector& injector, std::vector<Bar
                                   annot::kRawScpt, annot::kPopup, annot::kDevName}) {
       elem->remove(attr);
     }
-    if (records) records->push_back({elem->get("id"), tag, min_text, max_text, read_element_box(*elem)});
+    if (records) {
+      records->push_back({elem->get("id"), tag, min_text, max_text, read_element_box(*elem), std::move(automatic)});
+    }
     ++bars;
   }
   return bars;

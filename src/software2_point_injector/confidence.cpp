@@ -11,6 +11,10 @@ std::string_view confidence_name(ResolutionConfidence confidence) {
       return "inferred";
     case ResolutionConfidence::kGuessed:
       return "guessed";
+    case ResolutionConfidence::kManual:
+      return "manual";
+    case ResolutionConfidence::kExcluded:
+      return "excluded";
     case ResolutionConfidence::kMissing:
       break;
   }

@@ -11,9 +11,11 @@ enum class ResolutionConfidence {
   kInferred,   // library scan, script fallback: the tag was worked out from library text or the script
   kGuessed,    // raw tag, KKS code: the tag is the raw name or a code read from the annotations
   kMissing,    // nothing: the device got no tag
+  kManual,     // override: an engineer's correction table gave the tag
+  kExcluded,   // override: an engineer's correction table marked the element as no device
 };
 
-// The class's text name: "confirmed", "inferred", "guessed" or "missing".
+// The class's text name: "confirmed", "inferred", "guessed", "missing", "manual" or "excluded".
 std::string_view confidence_name(ResolutionConfidence confidence);
 
 // The class of a resolution stage as `resolve` names it ("fast path", "pin map (key K)", ...).

@@ -16,6 +16,7 @@
 #include "common/element.h"
 #include "software2_point_injector/injection_result.h"
 #include "software2_point_injector/injection_stages.h"
+#include "software2_point_injector/manual_corrections.h"
 #include "software2_point_injector/sama_pin_entry.h"
 
 namespace corvane {
@@ -32,6 +33,8 @@ class OrderedPathIndex {
   size_t size() const { return keys_.size(); }
   // Number of distinct paths over all lists.
   size_t distinct_path_count() const;
+  // The distinct paths over all lists, each at its first place in key order.
+  std::vector<std::string> distinct_paths() const;
   // Positions in keys() of the keys that contain `part`, ascending.
   std::vector<size_t> keys_containing(std::string_view part) const;
 
@@ -157,6 +160,15 @@ class DcsPointInjector {
   // only how often library files are read changes (a benchmark compares the two).
   void set_scan_memory(bool enabled);
 
+  // Hands the run's correction table to the injector: the tags it gives replace the resolved ones of the
+  // elements it names (the resolution still runs, so caches and order stay those of a run without it).
+  void set_manual_corrections(std::shared_ptr<const ManualCorrections> corrections);
+
+  // Whether the pin map knows a point name (the tag without the unit prefix), as far as it is filled.
+  bool pin_map_knows(std::string_view point_name) const;
+  // The point name of a full tag: the tag without the unit prefix.
+  std::string_view point_name_of(std::string_view tag) const;
+
   // Number of distinct library files in all_goc.
   size_t indexed_file_count() const { return all_goc.distinct_path_count(); }
 
@@ -178,6 +190,9 @@ class DcsPointInjector {
   // --- library scan memory (owned by the library scan) ---
   struct ScanMemo;
   std::shared_ptr<ScanMemo> scan_memo_;
+
+  // --- the engineers' corrections of this run, read-only while it goes (loading threads read them) ---
+  std::shared_ptr<const ManualCorrections> manual_corrections_;
 
   // --- output names already written in this run (two drawings must not share one pinyin name) ---
   std::unordered_map<std::string, std::string> written_outputs_;

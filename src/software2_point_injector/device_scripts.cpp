@@ -118,8 +118,18 @@ DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
       continue;
     DeviceAnnotations& a = action.annotations;
     a.default_domain = injector.current_file_dom;
+    // A corrected device is resolved all the same, so that the caches, and with them every other
+    // device's answer, are those of a run without the correction.
     ResolutionTrace trace = injector.resolve_sama_traced(
         a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain, a.gbp_udef, a.default_domain);
+    std::optional<AutomaticAnswer> automatic;
+    if (const ManualCorrection* correction = find_correction(plan.corrections, action.id)) {
+      automatic = AutomaticAnswer{std::move(trace.tag), std::move(trace.stage), ResolutionConfidence::kMissing,
+                                  correction->line};
+      automatic->confidence = confidence_of(automatic->tag, automatic->stage);
+      trace.tag = correction->tag;
+      trace.stage = "override";
+    }
     if (!trace.tag.empty()) {
       // Motors and any other type show two states, like switches.
       action.modulating = corrected_device_type(trace.tag, trace.type, a.raw_anim) == annot::kAnimModulating;
@@ -130,13 +140,19 @@ DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
     if (records) {
       DeviceRecord& record = records->emplace_back();
       record.id = std::move(action.id);
-      record.confidence = confidence_of(trace.tag, trace.stage);
+      if (automatic) {
+        record.confidence = trace.tag.empty() ? ResolutionConfidence::kExcluded : ResolutionConfidence::kManual;
+      } else {
+        record.confidence = confidence_of(trace.tag, trace.stage);
+      }
+      record.in_pin_map = injector.pin_map_knows(injector.point_name_of(trace.tag));
       record.tag = std::move(trace.tag);
       record.type = std::move(trace.type);
       record.stage = std::move(trace.stage);
       record.modulating_script = action.modulating;
       record.annotations = std::move(a);
       record.box = action.box;
+      record.automatic = std::move(automatic);
     }
   }
   return counts;

@@ -15,6 +15,14 @@ struct DeviceAnnotations {
   std::string raw_tag, raw_scpt, popup, dev_name, raw_anim, raw_domain, gbp_udef, default_domain;
 };
 
+// What the run found on its own for an element whose tag a correction table replaced.
+struct AutomaticAnswer {
+  std::string tag;    // "" when the run found none
+  std::string stage;  // devices: the stage that found it
+  ResolutionConfidence confidence = ResolutionConfidence::kMissing;  // devices: its class
+  int line = 0;       // the correction table's line that replaced it
+};
+
 // One annotated device element and what its resolution gave it.
 struct DeviceRecord {
   std::string id;
@@ -25,6 +33,10 @@ struct DeviceRecord {
   bool modulating_script = false;  // the three-state script was written (else the two-state one)
   DeviceAnnotations annotations;
   std::optional<ElementBox> box;  // x, y, width and height as the element carries them
+  // Whether the tag's point name is known to the SAMA library: set for tagged devices once checked.
+  std::optional<bool> in_library;
+  bool in_pin_map = false;                   // the pin map knew the point name when it was resolved
+  std::optional<AutomaticAnswer> automatic;  // set when a correction gave the tag (stage "override")
 };
 
 // One text turned into a telemetry field or an alarm text.
@@ -33,6 +45,7 @@ struct ValueTextRecord {
   std::string tag;
   bool alarm = false;
   std::optional<ElementBox> box;
+  std::optional<AutomaticAnswer> automatic;  // set when a correction gave the tag ("" when excluded)
 };
 
 // One bar with its range script.
@@ -42,6 +55,7 @@ struct BarRecord {
   std::string min;
   std::string max;
   std::optional<ElementBox> box;
+  std::optional<AutomaticAnswer> automatic;  // set when a correction gave the tag ("" when excluded)
 };
 
 // Counters of one injected drawing.

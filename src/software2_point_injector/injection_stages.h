@@ -7,6 +7,7 @@
 
 #include "common/element.h"
 #include "software2_point_injector/injection_result.h"
+#include "software2_point_injector/manual_corrections.h"
 #include "software2_point_injector/top_level_table.h"
 
 namespace corvane {
@@ -58,12 +59,16 @@ struct CleanupLists {
 CleanupLists clean_up_display(Element* root, const std::string& source_name);
 
 // Value texts become telemetry or alarm texts; returns the number of telemetry texts. Each text
-// made a field or an alarm text is appended to `records` when given.
+// made a field or an alarm text is appended to `records` when given. A text that `corrections` names
+// takes the correction's tag (one marked as no device loses its tag and is recorded as such).
 int format_value_texts(Element* root, const DcsPointInjector& injector,
-                       std::vector<ValueTextRecord>* records = nullptr);
+                       std::vector<ValueTextRecord>* records = nullptr,
+                       const DrawingCorrections* corrections = nullptr);
 
 // Bars get their range script; returns the number of bars. Each bar is appended to `records` when given.
-int format_bars(Element* root, const DcsPointInjector& injector, std::vector<BarRecord>* records = nullptr);
+// A bar that `corrections` names takes the correction's tag.
+int format_bars(Element* root, const DcsPointInjector& injector, std::vector<BarRecord>* records = nullptr,
+                const DrawingCorrections* corrections = nullptr);
 
 // Counters of the device stage.
 struct DeviceCounts {
@@ -94,6 +99,7 @@ struct DeviceAction {
 // The device stage of one drawing, in document order.
 struct DevicePlan {
   std::vector<DeviceAction> actions;
+  const DrawingCorrections* corrections = nullptr;  // the drawing's corrections, owned by the injector
 };
 
 // Reads the device stage off the drawing without changing it; any thread.

@@ -39,6 +39,17 @@ const std::vector<std::string>* OrderedPathIndex::find(const std::string& key) c
   return it == lists_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> OrderedPathIndex::distinct_paths() const {
+  std::vector<std::string> paths;
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& key : keys_) {
+    for (const std::string& path : lists_.at(key)) {
+      if (seen.insert(path).second) paths.push_back(path);
+    }
+  }
+  return paths;
+}
+
 size_t OrderedPathIndex::distinct_path_count() const {
   std::unordered_set<std::string_view> paths;
   for (const auto& [key, list] : lists_) {

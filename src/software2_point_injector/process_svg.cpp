@@ -77,9 +77,13 @@ LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) con
     loaded.deleted_padlocks = static_cast<int>(cleanup.padlocks.size());
     loaded.deleted_button_boxes = static_cast<int>(cleanup.button_boxes.size());
     loaded.deleted_triangles = static_cast<int>(cleanup.adjacent_triangles.size());
-    loaded.telemetry_formatted = format_value_texts(root, *this, &loaded.value_texts);
-    loaded.bars_formatted = format_bars(root, *this, &loaded.bars);
+    const DrawingCorrections* corrections =
+        manual_corrections_ ? manual_corrections_->find(path_to_utf8(path_from_utf8(in_svg_path).filename()))
+                            : nullptr;
+    loaded.telemetry_formatted = format_value_texts(root, *this, &loaded.value_texts, corrections);
+    loaded.bars_formatted = format_bars(root, *this, &loaded.bars, corrections);
     loaded.devices = plan_devices(root);
+    loaded.devices.corrections = corrections;
   } catch (...) {
     loaded.failure = std::current_exception();
   }

@@ -54,19 +54,27 @@ void make_telemetry_text(Element& elem) {
 
 }  // namespace
 
-int format_value_texts(Element* root, const DcsPointInjector& injector,
-                       std::vector<ValueTextRecord>* records) {
+int format_value_texts(Element* root, const DcsPointInjector& injector, std::vector<ValueTextRecord>* records,
+                       const DrawingCorrections* corrections) {
   int telemetry = 0;
   for (Element* elem : document_order(root)) {
     if (elem->local_name() != "text") continue;
-    if (!elem->is_set(annot::kTag)) {
+    const ManualCorrection* correction = find_correction(corrections, elem->get("id"));
+    if (!elem->is_set(annot::kTag) && correction == nullptr) {
       elem->remove(annot::kDecimal);
       continue;
     }
-    const std::string tag = injector.format_full_tag(elem->get(annot::kTag));
+    std::string tag = elem->is_set(annot::kTag) ? injector.format_full_tag(elem->get(annot::kTag)) : "";
+    std::optional<AutomaticAnswer> automatic;
+    if (correction) {
+      automatic = AutomaticAnswer{std::move(tag), "", ResolutionConfidence::kMissing, correction->line};
+      tag = correction->tag;
+    }
     if (tag.empty()) {
       elem->remove(annot::kTag);
       elem->remove(annot::kDecimal);
+      // A text marked as no device is still listed, so that the report shows what the correction did.
+      if (records && automatic) records->push_back({elem->get("id"), "", false, read_element_box(*elem), std::move(automatic)});
       continue;
     }
     elem->set(annot::kTag, tag);
@@ -79,7 +87,7 @@ int format_value_texts(Element* root, const DcsPointInjector& injector,
       make_telemetry_text(*elem);
       ++telemetry;
     }
-    if (records) records->push_back({elem->get("id"), tag, alarm, read_element_box(*elem)});
+    if (records) records->push_back({elem->get("id"), tag, alarm, read_element_box(*elem), std::move(automatic)});
   }
   return telemetry;
 }

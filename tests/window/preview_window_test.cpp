@@ -291,7 +291,7 @@ class PreviewWindowTest : public QObject {
     const QString details = window->findChild<QPlainTextEdit*>("preview_details")->toPlainText();
     QCOMPARE(details,
              QString("类别：设备（推断）\n图元 id：valve_b\n测点：DCS05.10LAB20AA101XC01\n类型：modulating\n"
-                     "解析阶段：library scan (10LAB20AA101)\n脚本：var elt=$(id);"));
+                     "解析阶段：逻辑图库扫描 (10LAB20AA101)\n脚本：var elt=$(id);"));
     QTest::mouseClick(window->findChild<QPushButton*>("preview_copy"), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), details);
 

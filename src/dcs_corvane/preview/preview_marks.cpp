@@ -13,6 +13,7 @@ struct ClassNames {
 constexpr ClassNames kClassNames[] = {
     {MarkClass::kConfirmed, "confirmed", "已确认"}, {MarkClass::kInferred, "inferred", "推断"},
     {MarkClass::kGuessed, "guessed", "猜测"},       {MarkClass::kMissing, "missing", "未解析"},
+    {MarkClass::kManual, "manual", "人工"},         {MarkClass::kExcluded, "excluded", "排除"},
     {MarkClass::kUnknown, "unknown", "未知"},
 };
 
@@ -31,6 +32,25 @@ MarkClass mark_class_from_name(std::string_view name) {
     if (names.report_name == name) return names.mark_class;
   }
   return MarkClass::kUnknown;
+}
+
+std::string stage_label(std::string_view stage) {
+  static constexpr std::pair<std::string_view, std::string_view> kStages[] = {
+      {"fast path", "快速路径"},    {"pin map", "引脚映射"},      {"library scan", "逻辑图库扫描"},
+      {"script fallback", "脚本推断"}, {"raw tag", "原始测点名"}, {"KKS code", "KKS 编码"},
+      {"nothing", "未找到"},        {"override", "人工修正"}};
+  // A stage with a detail carries it in brackets after its name; "key" is the one word of it translated.
+  const size_t bracket = stage.find(" (");
+  const std::string_view name = stage.substr(0, bracket);
+  for (const auto& [english, chinese] : kStages) {
+    if (name != english) continue;
+    std::string label(chinese);
+    if (bracket == std::string_view::npos) return label;
+    std::string detail(stage.substr(bracket));
+    if (detail.starts_with(" (key ")) detail.replace(0, 6, " (键 ");
+    return label + detail;
+  }
+  return std::string(stage);
 }
 
 std::string_view mark_kind_label(MarkKind kind) {

@@ -8,9 +8,10 @@
 
 namespace corvane::preview {
 
-// How sure the run was of a device's tag; kUnknown when no run report says it.
-enum class MarkClass { kConfirmed, kInferred, kGuessed, kMissing, kUnknown };
-inline constexpr size_t kMarkClassCount = 5;
+// How sure the run was of a device's tag (manual and excluded: an engineer's correction decided);
+// kUnknown when no run report says it.
+enum class MarkClass { kConfirmed, kInferred, kGuessed, kMissing, kManual, kExcluded, kUnknown };
+inline constexpr size_t kMarkClassCount = 7;
 
 // The class's text name as the run report writes it ("confirmed", ..., "unknown").
 std::string_view mark_class_name(MarkClass mark_class);
@@ -18,6 +19,9 @@ std::string_view mark_class_name(MarkClass mark_class);
 MarkClass mark_class_from_name(std::string_view name);
 // The class's name as the window shows it ("已确认", ...).
 std::string_view mark_class_label(MarkClass mark_class);
+
+// A resolution stage as the window shows it: "pin map (key K)" -> "引脚映射 (键 K)"; unknown text as it is.
+std::string stage_label(std::string_view stage);
 
 // What kind of element a mark outlines.
 enum class MarkKind { kDevice, kValue, kAlarm, kBar };
@@ -44,6 +48,8 @@ struct Mark {
   std::string stage;   // the resolution stage that found the tag; empty when unknown
   std::string script;  // the element's script
   std::optional<MarkBox> box;
+  std::optional<bool> in_library;   // whether the library knows the tag's point name, when the report says
+  std::optional<std::string> auto_tag;  // set when a correction gave the tag: what the run found on its own
 };
 
 // Where a mark's outline goes. A telemetry field is a text, whose y is its baseline: the glyphs stand

@@ -40,6 +40,16 @@ const json& array_member(const json& object, const char* key) {
   return *it;
 }
 
+// What the report adds for tags checked against the library and for corrected elements (absent in
+// older reports).
+void read_correction_members(const json& entry, Mark& mark) {
+  if (const auto it = entry.find("in_library"); it != entry.end() && it->is_boolean()) mark.in_library = it->get<bool>();
+  if (entry.contains("auto_tag")) mark.auto_tag = text_member(entry, "auto_tag");
+  if (mark.kind != MarkKind::kDevice && entry.contains("class")) {
+    mark.mark_class = mark_class_from_name(text_member(entry, "class"));
+  }
+}
+
 Mark device_mark(const json& entry) {
   Mark mark;
   mark.kind = MarkKind::kDevice;
@@ -50,6 +60,7 @@ Mark device_mark(const json& entry) {
   mark.mark_class = mark_class_from_name(text_member(entry, "class"));
   mark.script = text_member(entry, "script");
   mark.box = box_member(entry);
+  read_correction_members(entry, mark);
   return mark;
 }
 
@@ -61,6 +72,7 @@ Mark telemetry_mark(const json& entry) {
   mark.id = text_member(entry, "id");
   mark.tag = text_member(entry, "tag");
   mark.box = box_member(entry);
+  read_correction_members(entry, mark);
   return mark;
 }
 
@@ -71,6 +83,7 @@ Mark bar_mark(const json& entry) {
   mark.id = text_member(entry, "id");
   mark.tag = text_member(entry, "tag");
   mark.box = box_member(entry);
+  read_correction_members(entry, mark);
   return mark;
 }
 

@@ -49,7 +49,7 @@ class CsvRow {
 void emit_step2_csv(const RunReport& report, const TextSink& emit) {
   emit(
       "drawing,output,id,tag,type,stage,class,script,x,y,width,height,raw_tag,raw_scpt,popup,dev_name,"
-      "raw_anim,raw_domain,gbp_udef,default_domain\r\n");
+      "raw_anim,raw_domain,gbp_udef,default_domain,in_library,auto_tag,auto_stage,auto_class\r\n");
   if (report.spool) report.spool->start_reading();
   std::string out;
   for (const Step2DrawingRecord& d : report.step2) {
@@ -92,6 +92,12 @@ void append_step2_csv_rows(const Step2DrawingRecord& d, std::string& out) {
     row.text(confidence_name(device.confidence)).text(script).box(device.box);
     row.text(a.raw_tag).text(a.raw_scpt).text(a.popup).text(a.dev_name).text(a.raw_anim).text(a.raw_domain);
     row.text(a.gbp_udef).text(a.default_domain);
+    row.text(device.in_library ? (*device.in_library ? "true" : "false") : "");
+    if (const std::optional<AutomaticAnswer>& automatic = device.automatic) {
+      row.text(automatic->tag).text(automatic->stage).text(confidence_name(automatic->confidence));
+    } else {
+      row.text("").text("").text("");
+    }
   }
 }
 

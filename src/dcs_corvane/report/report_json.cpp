@@ -56,6 +56,9 @@ Json totals_json(const RunReport& report) {
     json["inferred"] = t.inferred;
     json["guessed"] = t.guessed;
     json["missing"] = t.missing;
+    json["manual"] = t.manual;
+    json["excluded"] = t.excluded;
+    json["not_in_library"] = t.not_in_library;
     json["telemetry"] = t.telemetry;
     json["alarm_texts"] = t.alarm_texts;
     json["bars"] = t.bars;
@@ -124,6 +127,16 @@ void append_annotations(std::string& out, const DeviceAnnotations& a) {
   out += '}';
 }
 
+// What a correction replaced: the automatic tag (and for devices its stage and class), the table's line,
+// and whether the automatic answer now agrees with the correction.
+void append_automatic(JsonMembers& members, const AutomaticAnswer& automatic, std::string_view tag, bool device) {
+  members.string("auto_tag", automatic.tag);
+  if (device) {
+    members.string("auto_stage", automatic.stage).string("auto_class", confidence_name(automatic.confidence));
+  }
+  members.literal("redundant", automatic.tag == tag ? "true" : "false").integer("override_line", automatic.line);
+}
+
 void append_device(std::string& out, const DeviceRecord& device) {
   out += '{';
   JsonMembers members(out);
@@ -133,6 +146,8 @@ void append_device(std::string& out, const DeviceRecord& device) {
       .string("stage", device.stage)
       .string("class", confidence_name(device.confidence))
       .literal("script", device.tag.empty() ? "null" : (device.modulating_script ? "\"modulating\"" : "\"switch\""));
+  if (device.in_library) members.literal("in_library", *device.in_library ? "true" : "false");
+  if (device.automatic) append_automatic(members, *device.automatic, device.tag, /*device=*/true);
   append_box(members.key("box"), device.box);
   append_annotations(members.key("annotations"), device.annotations);
   out += '}';
@@ -142,6 +157,10 @@ void append_value_text(std::string& out, const ValueTextRecord& text) {
   out += '{';
   JsonMembers members(out);
   members.string("id", text.id).string("tag", text.tag).literal("kind", text.alarm ? "\"alarm\"" : "\"value\"");
+  if (text.automatic) {
+    members.literal("class", text.tag.empty() ? "\"excluded\"" : "\"manual\"");
+    append_automatic(members, *text.automatic, text.tag, /*device=*/false);
+  }
   append_box(members.key("box"), text.box);
   out += '}';
 }
@@ -150,6 +169,10 @@ void append_bar(std::string& out, const BarRecord& bar) {
   out += '{';
   JsonMembers members(out);
   members.string("id", bar.id).string("tag", bar.tag).string("min", bar.min).string("max", bar.max);
+  if (bar.automatic) {
+    members.literal("class", bar.tag.empty() ? "\"excluded\"" : "\"manual\"");
+    append_automatic(members, *bar.automatic, bar.tag, /*device=*/false);
+  }
   append_box(members.key("box"), bar.box);
   out += '}';
 }
@@ -177,6 +200,47 @@ std::string step2_drawing_text(const Step2DrawingRecord& d, ReportSpool* spool, 
   }
   const PreparedDrawingText text = prepare_step2_json(d);
   return text.json_before_picture + picture + text.json_after_picture;
+}
+
+Json overrides_json(const std::optional<OverridesSummary>& overrides) {
+  if (!overrides) return nullptr;
+  Json unused = Json::array();
+  for (const UnusedCorrection& row : overrides->unused) {
+    unused.push_back({{"line", row.line}, {"drawing", row.drawing}, {"id", row.id}, {"reason", row.reason}});
+  }
+  Json json;
+  json["file"] = overrides->file;
+  json["rows"] = overrides->rows;
+  json["applied"] = overrides->applied;
+  json["unused"] = std::move(unused);
+  return json;
+}
+
+Json listed_devices_json(const std::vector<ListedDevice>& devices) {
+  Json list = Json::array();
+  for (const ListedDevice& d : devices) {
+    list.push_back({{"drawing", d.drawing}, {"id", d.id}, {"tag", d.tag}, {"class", d.confidence}});
+  }
+  return list;
+}
+
+Json changes_json(const RunChanges* changes) {
+  if (changes == nullptr) return nullptr;
+  Json changed = Json::array();
+  for (const ChangedDevice& d : changes->changed) {
+    changed.push_back({{"drawing", d.drawing},
+                       {"id", d.id},
+                       {"old_tag", d.old_tag},
+                       {"new_tag", d.new_tag},
+                       {"old_class", d.old_class},
+                       {"new_class", d.new_class}});
+  }
+  Json json;
+  json["previous_finished_at"] = changes->previous_finished_at;
+  json["changed"] = std::move(changed);
+  json["added"] = listed_devices_json(changes->added);
+  json["removed"] = listed_devices_json(changes->removed);
+  return json;
 }
 
 }  // namespace
@@ -237,7 +301,8 @@ std::string relative_file_url(const fs::path& from_dir, const fs::path& target) 
   return url;
 }
 
-void emit_report_json(const RunReport& report, const fs::path& report_dir, const TextSink& sink) {
+void emit_report_json(const RunReport& report, const fs::path& report_dir, const TextSink& sink,
+                      const RunChanges* changes) {
   Json head;
   head["format"] = 1;
   head["step"] = report.step == Step::kStep1 ? "step1" : "step2";
@@ -262,6 +327,8 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
       sheets.push_back({{"drop", s.drop}, {"sheet", s.sheet}, {"first_named_by", s.first_named_by}});
     }
     tail["missing_sheets"] = std::move(sheets);
+    tail["overrides"] = overrides_json(report.overrides);
+    tail["changes"] = changes_json(changes);
   }
 
   // One compact text, a top-level member or a drawing a line, serves both report.json and the page: the
@@ -281,7 +348,8 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
     const bool more = i + 1 < count;
     sink(drawing + (more ? ",\n" : "\n],\n"));
   }
-  for (const auto& [key, value] : tail.items()) member(key, value, true);
+  size_t left = tail.size();
+  for (const auto& [key, value] : tail.items()) member(key, value, --left == 0);
   sink("}\n");
 }
 

@@ -15,8 +15,10 @@ using TextSink = std::function<void(std::string_view)>;
 
 // Writes the report as compact JSON text (Chinese unescaped, stray bytes replaced) to `sink`, one drawing
 // at a time, a top-level member or a drawing a line. Picture links of step-2 drawings are URLs relative to
-// `report_dir`, the folder the report will stand in.
-void emit_report_json(const RunReport& report, const std::filesystem::path& report_dir, const TextSink& sink);
+// `report_dir`, the folder the report will stand in. `changes`: what changed since the report it replaces
+// (a step-2 report writes null without one).
+void emit_report_json(const RunReport& report, const std::filesystem::path& report_dir, const TextSink& sink,
+                      const RunChanges* changes = nullptr);
 
 // A step-2 drawing's object of report.json as text, but for the value of "picture" (a link relative to
 // where the report is written): fills `json_before_picture` and `json_after_picture`.

@@ -18,6 +18,7 @@
 #include "dcs_corvane/report/devices_csv.h"
 #include "dcs_corvane/report/report_html.h"
 #include "dcs_corvane/report/report_json.h"
+#include "dcs_corvane/report/run_changes.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -143,6 +144,8 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
   fs::create_directory(fresh, ec);
   if (ec) throw CorvaneError(report_error(report_dir, ec.message()));
   try {
+    // Compared before the new report takes the old one's place: the report says what the run changed.
+    const std::optional<RunChanges> changes = compare_with_previous(report, report_dir / "report.json");
     // The JSON goes to report.json and, made safe for a script block, into the page as it is made.
     ReportFile json(fresh / "report.json");
     ReportFile page(fresh / "index.html");
@@ -150,7 +153,7 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
     emit_report_json(report, report_dir, [&json, &page](std::string_view part) {
       json.write(part);
       page.write(json_for_script_block(part));
-    });
+    }, changes ? &*changes : nullptr);
     page.write(report_page_tail());
     json.close();
     page.close();

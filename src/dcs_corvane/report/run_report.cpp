@@ -38,6 +38,9 @@ void add_step2_totals(const RunReport& report, RunTotals& totals) {
     totals.inferred += tally.inferred;
     totals.guessed += tally.guessed;
     totals.missing += tally.missing;
+    totals.manual += tally.manual;
+    totals.excluded += tally.excluded;
+    totals.not_in_library += tally.not_in_library;
     totals.telemetry += r.telemetry_formatted;
     totals.alarm_texts += tally.value_texts - r.telemetry_formatted;
     totals.bars += r.bars_formatted;
@@ -53,7 +56,9 @@ void add_step2_totals(const RunReport& report, RunTotals& totals) {
 DrawingTally tally_drawing(const InjectionResult& result) {
   DrawingTally tally;
   tally.devices = static_cast<int>(result.devices.size());
-  tally.value_texts = static_cast<int>(result.value_texts.size());
+  for (const ValueTextRecord& text : result.value_texts) {
+    if (!text.tag.empty()) ++tally.value_texts;
+  }
   for (const DeviceRecord& device : result.devices) {
     switch (device.confidence) {
       case ResolutionConfidence::kConfirmed:
@@ -68,9 +73,32 @@ DrawingTally tally_drawing(const InjectionResult& result) {
       case ResolutionConfidence::kMissing:
         ++tally.missing;
         break;
+      case ResolutionConfidence::kManual:
+        ++tally.manual;
+        break;
+      case ResolutionConfidence::kExcluded:
+        ++tally.excluded;
+        break;
     }
+    if (device.in_library == false) ++tally.not_in_library;
+  }
+  // Telemetry fields and bars marked as no device count among the excluded too.
+  for (const ValueTextRecord& text : result.value_texts) {
+    if (text.automatic && text.tag.empty()) ++tally.excluded;
+  }
+  for (const BarRecord& bar : result.bars) {
+    if (bar.automatic && bar.tag.empty()) ++tally.excluded;
   }
   return tally;
+}
+
+std::vector<DeviceOutcome> device_outcomes(const InjectionResult& result) {
+  std::vector<DeviceOutcome> outcomes;
+  outcomes.reserve(result.devices.size());
+  for (const DeviceRecord& device : result.devices) {
+    outcomes.push_back({device.id, device.tag, std::string(confidence_name(device.confidence))});
+  }
+  return outcomes;
 }
 
 RunTotals RunReport::totals() const {

@@ -34,6 +34,9 @@ struct DrawingTally {
   int inferred = 0;
   int guessed = 0;
   int missing = 0;
+  int manual = 0;
+  int excluded = 0;
+  int not_in_library = 0;  // tagged devices whose point name the library does not know
   int value_texts = 0;
 };
 DrawingTally tally_drawing(const InjectionResult& result);
@@ -57,6 +60,13 @@ struct SpooledDrawing {
 
 class ReportSpool;
 
+// One device as a run left it, kept for the comparison with the next run's report.
+struct DeviceOutcome {
+  std::string id;
+  std::string tag;
+  std::string confidence;  // the class's name
+};
+
 // One drawing of a step-2 run.
 struct Step2DrawingRecord {
   std::string file;        // the intermediate SVG's file name as listed
@@ -65,6 +75,52 @@ struct Step2DrawingRecord {
   InjectionResult result;  // counters, output path and per-element records when ok (the per-element
                            // records emptied once the drawing is spooled)
   std::optional<SpooledDrawing> spooled;  // set when its report text is in the run's spool
+  std::vector<DeviceOutcome> outcomes;    // every device's tag and class, kept when the records are freed
+};
+
+// The devices of a drawing as the run left them.
+std::vector<DeviceOutcome> device_outcomes(const InjectionResult& result);
+
+// A correction table row that the run did not apply, and why.
+struct UnusedCorrection {
+  int line = 0;
+  std::string drawing;
+  std::string id;
+  std::string reason;
+};
+
+// What the run's correction table did.
+struct OverridesSummary {
+  std::string file;  // the table's path (UTF-8)
+  int rows = 0;      // rows that give a tag
+  int applied = 0;   // elements whose tag a row gave
+  std::vector<UnusedCorrection> unused;
+};
+
+// A device of the report, named by its drawing.
+struct ListedDevice {
+  std::string drawing;
+  std::string id;
+  std::string tag;
+  std::string confidence;
+};
+
+// A device whose tag or class differs from the one in the previous report.
+struct ChangedDevice {
+  std::string drawing;
+  std::string id;
+  std::string old_tag;
+  std::string new_tag;
+  std::string old_class;
+  std::string new_class;
+};
+
+// What changed since the report that a new report replaces.
+struct RunChanges {
+  std::string previous_finished_at;
+  std::vector<ChangedDevice> changed;
+  std::vector<ListedDevice> added;
+  std::vector<ListedDevice> removed;
 };
 
 // A SAMA sheet that annotations named and the library does not hold, with the drawing that named it first.
@@ -95,6 +151,9 @@ struct RunTotals {
   int inferred = 0;
   int guessed = 0;
   int missing = 0;
+  int manual = 0;          // devices whose tag a correction gave
+  int excluded = 0;        // elements a correction marked as no device
+  int not_in_library = 0;  // tagged devices whose point name the library does not know
   int telemetry = 0;  // telemetry fields written
   int alarm_texts = 0;
   int bars = 0;
@@ -119,6 +178,7 @@ struct RunReport {
   std::vector<Step2DrawingRecord> step2;
   std::vector<MissingSheet> missing_sheets;  // step 2
   std::shared_ptr<ReportSpool> spool;         // step 2: the text of the spooled drawings
+  std::optional<OverridesSummary> overrides;  // step 2: set when a correction table was read
 
   RunTotals totals() const;
 };

@@ -33,11 +33,15 @@ QString count_line(const preview::PreviewDrawing& drawing, bool from_report) {
   using preview::MarkClass;
   const auto count = [&](MarkClass c) { return drawing.counts[static_cast<size_t>(c)]; };
   if (!from_report) return QString("设备 %1（类别未知）").arg(count(MarkClass::kUnknown));
-  return QString("确认 %1 · 推断 %2 · 猜测 %3 · 未解析 %4")
-      .arg(count(MarkClass::kConfirmed))
-      .arg(count(MarkClass::kInferred))
-      .arg(count(MarkClass::kGuessed))
-      .arg(count(MarkClass::kMissing));
+  QString line = QString("确认 %1 · 推断 %2 · 猜测 %3 · 未解析 %4")
+                     .arg(count(MarkClass::kConfirmed))
+                     .arg(count(MarkClass::kInferred))
+                     .arg(count(MarkClass::kGuessed))
+                     .arg(count(MarkClass::kMissing));
+  // Corrected devices are shown only where a correction table was used.
+  if (count(MarkClass::kManual) + count(MarkClass::kExcluded) > 0)
+    line += QString(" · 人工 %1 · 排除 %2").arg(count(MarkClass::kManual)).arg(count(MarkClass::kExcluded));
+  return line;
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ QColor device_class_colour(preview::MarkClass mark_class) {
       return QColor("#f59e0b");
     case preview::MarkClass::kMissing:
       return QColor("#dc2626");
+    case preview::MarkClass::kManual:
+      return QColor("#0d9488");
+    case preview::MarkClass::kExcluded:
+      return QColor("#6b7280");
     case preview::MarkClass::kUnknown:
       break;
   }
@@ -66,8 +70,10 @@ QString mark_description(const preview::Mark& mark) {
   lines << QString("图元 id：%1").arg(or_dash(mark.id));
   lines << QString("测点：%1").arg(or_dash(mark.tag));
   lines << QString("类型：%1").arg(or_dash(mark.type));
-  lines << QString("解析阶段：%1").arg(or_dash(mark.stage));
+  lines << QString("解析阶段：%1").arg(or_dash(preview::stage_label(mark.stage)));
   lines << QString("脚本：%1").arg(or_dash(mark.script));
+  if (mark.in_library) lines << QString("逻辑图库中：%1").arg(*mark.in_library ? "有" : "无");
+  if (mark.auto_tag) lines << QString("自动结果：%1（已被人工修正替换）").arg(or_dash(*mark.auto_tag));
   return lines.join('\n');
 }
 

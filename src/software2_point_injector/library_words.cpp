@@ -1,0 +1,28 @@
+// Every KKS-shaped word of the library files.
+#include "software2_point_injector/library_words.h"
+
+#include "common/files.h"
+#include "common/text.h"
+#include "software2_point_injector/library_scan.h"
+
+namespace corvane {
+
+LibraryWords LibraryWords::read(const std::vector<std::string>& paths) {
+  LibraryWords index;
+  for (const std::string& path : paths) {
+    try {
+      for (std::string& word : scan_candidate_words(read_file_bytes(path_from_utf8(path)))) {
+        index.words_.insert(to_upper_ascii(word));
+      }
+    } catch (const std::exception&) {
+      // An unreadable file adds no word, as in the library scan.
+    }
+  }
+  return index;
+}
+
+bool LibraryWords::contains(std::string_view point_name) const {
+  return !point_name.empty() && words_.count(to_upper_ascii(point_name)) != 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+// Every KKS-shaped word of the library files, to tell whether a point name stands in the library.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace corvane {
+
+// The candidate words of the library scan over a set of library files, upper-cased.
+class LibraryWords {
+ public:
+  // Reads every file of `paths` (unreadable ones are skipped) and keeps its candidate words.
+  static LibraryWords read(const std::vector<std::string>& paths);
+
+  // Whether `point_name` stands as a whole candidate word in some file (ASCII case ignored).
+  bool contains(std::string_view point_name) const;
+
+  size_t size() const { return words_.size(); }
+
+ private:
+  std::unordered_set<std::string> words_;
+};
+
+}  // namespace corvane
