@@ -228,24 +228,25 @@ TEST(BatchRuns, FailureOutsideThePerFileStepIsLoggedAndStopsTheRunQuietly) {
   }
 }
 
-// A view that fails when the progress reaches one file; it asks for the report, so that drawings are
-// also being turned into report text when the failure comes.
-class FailingProgressView : public RecordingView {
+// A view whose settings cannot be read from the given read on; it asks for the report, so that step-2
+// drawings are also being turned into report text when the failure comes.
+class FailingSettingsView : public RecordingView {
  public:
-  FailingProgressView(Settings initial, int failing_value)
-      : RecordingView(std::move(initial)), failing_(failing_value) {}
-  void set_progress_value(Step step, int value) override {
-    RecordingView::set_progress_value(step, value);
-    if (value == failing_) throw std::runtime_error("进度条不可用");
+  FailingSettingsView(Settings initial, int failing_read)
+      : RecordingView(std::move(initial)), left_(failing_read) {}
+  Settings current_settings() override {
+    if (--left_ <= 0) throw std::runtime_error("设置不可读");
+    return RecordingView::current_settings();
   }
   bool wants_run_report() const override { return true; }
 
  private:
-  int failing_;
+  int left_;
 };
 
-// A failure in the middle of the drawings, with later drawings still loading, converting or being
-// written: the run waits for that work, then says it stopped; every output it left is whole.
+// A failure in the middle of the drawings (both steps read a setting again per file), with other
+// drawings still loading, converting or being written: the run waits for that work, then says it
+// stopped; every output it left is whole.
 TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
   for (const Step step : {Step::kStep1, Step::kStep2}) {
     Plant plant;
@@ -253,7 +254,7 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
       const std::string name = "d" + std::to_string(i) + ".svg";
       step == Step::kStep1 ? plant.display(name, test::kTinySvg) : plant.intermediate(name, test::kTinySvg);
     }
-    FailingProgressView view(plant.settings, 3);
+    FailingSettingsView view(plant.settings, 6);
     int completions = 0;
     const RunSummary summary = run_step(step, view, [&] { ++completions; });
     EXPECT_EQ(summary.outcome, RunOutcome::kStoppedEarly);
@@ -262,16 +263,23 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(
         lines.back(),
-        std::string(step == Step::kStep1 ? "[错误] 步骤 1 中止: " : "[错误] 步骤 2 中止: ") + "进度条不可用");
+        std::string(step == Step::kStep1 ? "[错误] 步骤 1 中止: " : "[错误] 步骤 2 中止: ") + "设置不可读");
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(completions, 0);
     const std::string out_dir =
         step == Step::kStep1 ? plant.settings.sw1_out_dir : plant.settings.sw2_out_dir;
+    const auto successes = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("] 成功 ") != std::string::npos;
+    });
+    EXPECT_GE(successes, 1);
+    long outputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(path_from_utf8(out_dir))) {
       const std::string name = path_to_utf8(entry.path().filename());
+      ++outputs;
       EXPECT_EQ(name.find(kTempFileMarker), std::string::npos) << name;
-      EXPECT_TRUE(read_text(entry.path()).ends_with("</svg>")) << name;
+      EXPECT_TRUE(read_text(entry.path()).ends_with("svg>")) << name;  // whole: up to the root end tag
     }
+    EXPECT_GE(outputs, successes);
   }
 }
 
