@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/regex.h"
+#include "common/stale_temp_files.h"
 #include "workbench_test_support.h"
 
 namespace corvane {
@@ -119,7 +121,8 @@ TEST(Step1Run, ConvertsEveryListedSvgLogsFailuresAndGoesOn) {
   plant.display("Good.SVG", test::kTinySvg);
   plant.display("坏图.svg", test::kBrokenSvg);
   plant.display("ignored.txt", test::kTinySvg);
-  std::filesystem::create_directories(plant.root.path() / path_from_utf8("显示图") / "folder.svg");  // taken as a drawing
+  std::filesystem::create_directories(plant.root.path() / path_from_utf8("显示图") /
+                                      "folder.svg");  // taken as a drawing
   RecordingView view(plant.settings);
 
   const RunSummary summary = _run_sw1_batch_thread(view);
@@ -225,6 +228,61 @@ TEST(BatchRuns, FailureOutsideThePerFileStepIsLoggedAndStopsTheRunQuietly) {
   }
 }
 
+// A view whose settings cannot be read from the given read on; it asks for the report, so that step-2
+// drawings are also being turned into report text when the failure comes.
+class FailingSettingsView : public RecordingView {
+ public:
+  FailingSettingsView(Settings initial, int failing_read)
+      : RecordingView(std::move(initial)), left_(failing_read) {}
+  Settings current_settings() override {
+    if (--left_ <= 0) throw std::runtime_error("设置不可读");
+    return RecordingView::current_settings();
+  }
+  bool wants_run_report() const override { return true; }
+
+ private:
+  int left_;
+};
+
+// A failure in the middle of the drawings (both steps read a setting again per file), with other
+// drawings still loading, converting or being written: the run waits for that work, then says it
+// stopped; every output it left is whole.
+TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
+  for (const Step step : {Step::kStep1, Step::kStep2}) {
+    Plant plant;
+    for (int i = 0; i < 12; ++i) {
+      const std::string name = "d" + std::to_string(i) + ".svg";
+      step == Step::kStep1 ? plant.display(name, test::kTinySvg) : plant.intermediate(name, test::kTinySvg);
+    }
+    FailingSettingsView view(plant.settings, 6);
+    int completions = 0;
+    const RunSummary summary = run_step(step, view, [&] { ++completions; });
+    EXPECT_EQ(summary.outcome, RunOutcome::kStoppedEarly);
+    EXPECT_EQ(summary.total, 12);
+    const std::vector<std::string> lines = view.lines(step);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(
+        lines.back(),
+        std::string(step == Step::kStep1 ? "[错误] 步骤 1 中止: " : "[错误] 步骤 2 中止: ") + "设置不可读");
+    EXPECT_TRUE(view.boxes.empty());
+    EXPECT_EQ(completions, 0);
+    const std::string out_dir =
+        step == Step::kStep1 ? plant.settings.sw1_out_dir : plant.settings.sw2_out_dir;
+    const auto successes = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("] 成功 ") != std::string::npos;
+    });
+    EXPECT_GE(successes, 1);
+    long outputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(path_from_utf8(out_dir))) {
+      const std::string name = path_to_utf8(entry.path().filename());
+      ++outputs;
+      EXPECT_EQ(name.find(kTempFileMarker), std::string::npos) << name;
+      EXPECT_TRUE(read_text(entry.path()).ends_with("svg>")) << name;  // whole: up to the root end tag
+    }
+    EXPECT_GE(outputs, successes);
+  }
+}
+
 TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
   Plant plant;
   plant.intermediate("good.svg", test::kTinySvg);
@@ -304,7 +362,8 @@ TEST(Step2Run, APinyinNameOfADrawingStillBeingWrittenIsRefused) {
   }
   EXPECT_EQ(refused, 1);
   ASSERT_FALSE(winner.empty());
-  EXPECT_NE(read_text(plant.root.path() / "2" / "shushui.svg").find("id=\"" + winner + "\""), std::string::npos);
+  EXPECT_NE(read_text(plant.root.path() / "2" / "shushui.svg").find("id=\"" + winner + "\""),
+            std::string::npos);
 }
 
 // On Windows two final names that differ only in case are one file: the later drawing is refused

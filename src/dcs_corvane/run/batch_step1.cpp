@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "common/files.h"
-#include "common/stale_temp_files.h"
+#include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/run/native_file_index.h"
 #include "dcs_corvane/run/ordered_parallel.h"
+#include "dcs_corvane/run/run_frame.h"
 #include "dcs_corvane/run/run_log.h"
-#include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/run/svg_listing.h"
 #include "software1_dcs_translator/dcs_raw_translator.h"
 
@@ -74,6 +74,56 @@ DisplayReport convert_display(const DcsRawTranslator& translator, const NativeFi
   }
 }
 
+// What the step-1 run says at its opening and close.
+constexpr RunFrameTexts kStep1Texts{Step::kStep1,
+                                    "正在批量运行【步骤 1：DCS 原生转图】...",
+                                    "=== 开始批量执行步骤 1：DCS 原生转图 ===",
+                                    "[错误] SVG 目录不存在: {}",
+                                    "步骤 1 错误: 目录不存在",
+                                    "[警告] 在 {} 中未找到任何 SVG 图纸！",
+                                    "找到 {} 张待转图纸...",
+                                    "[错误] 步骤 1 中止: {}",
+                                    "步骤 1 完成"};
+
+// Converts the listed displays, each file into the frame and the report in listing order, and notes
+// the native files no display was paired with. Returns the conversion's seconds as the log shows them.
+std::string convert_listed_displays(RunView& view, RunFrame& frame, const Settings& settings,
+                                    const std::vector<std::string>& entries, int workers,
+                                    report::RunReport& run_report) {
+  const fs::path svg_dir = path_from_utf8(settings.sw1_svg_dir);
+  const fs::path out_dir = path_from_utf8(settings.sw1_out_dir);
+  const int total = static_cast<int>(entries.size());
+  const DcsRawTranslator translator;
+  const NativeFileIndex index = build_native_file_index(path_from_utf8(settings.sw1_gbp_dir));
+  run_report.step = Step::kStep1;
+  run_report.input_dir = settings.sw1_svg_dir;
+  run_report.output_dir = settings.sw1_out_dir;
+  run_report.native_dir = settings.sw1_gbp_dir;
+  std::unordered_set<std::string> paired;  // native files some display was paired with
+
+  const Stopwatch clock;
+  // Drawings convert on a pool of threads; lines and progress still come out in listing order.
+  // The jump prefix is read in listing order as each file is handed to the pool; with at most
+  // 2 x workers files in flight, an edit during the run applies from a few files later on.
+  const int pool = effective_worker_count(workers);
+  std::vector<std::string> prefixes(entries.size());
+  run_in_file_order<DisplayReport>(
+      total, pool, 2 * pool, [&](int i) { prefixes[i] = view.current_settings().sw1_jump_prefix; },
+      [&](int i) {
+        return convert_display(translator, index, svg_dir, out_dir, entries[i], prefixes[i], i + 1, total);
+      },
+      [&](int i, DisplayReport& report) {
+        frame.file_done(i + 1, report.ok, report.line);
+        if (report.record.native_file) paired.insert(*report.record.native_file);
+        run_report.step1.push_back(std::move(report.record));
+      });
+  std::string seconds = format_seconds(clock.seconds());
+  for (const auto& [key, path] : index.entries()) {
+    if (paired.count(path) == 0) run_report.unused_native_files.push_back(path);
+  }
+  return seconds;
+}
+
 }  // namespace
 
 RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete) {
@@ -81,96 +131,31 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
 }
 
 RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete, int workers) {
-  constexpr Step kStep = Step::kStep1;
-  RunSummary summary;
-  view.set_status("正在批量运行【步骤 1：DCS 原生转图】...");
-  view.log(kStep, "=== 开始批量执行步骤 1：DCS 原生转图 ===");
-
+  RunFrame frame(view, kStep1Texts);
   const Settings settings = view.current_settings();
-  const std::string& svg_dir_text = settings.sw1_svg_dir;
-  const std::string& out_dir_text = settings.sw1_out_dir;
-  const fs::path svg_dir = path_from_utf8(svg_dir_text);
-  const fs::path gbp_dir = path_from_utf8(settings.sw1_gbp_dir);
-  const fs::path out_dir = path_from_utf8(out_dir_text);
+  if (!frame.check_input_directory(settings.sw1_svg_dir)) return frame.summary();
 
-  if (svg_dir_text.empty() || !path_exists(svg_dir)) {
-    view.log(kStep, fmt::format("[错误] SVG 目录不存在: {}", svg_dir_text));
-    view.set_status("步骤 1 错误: 目录不存在");
-    summary.outcome = RunOutcome::kMissingDirectory;
-    return summary;
-  }
-
-  std::string seconds;
   report::RunReport run_report;
-  try {
-    create_output_directory(out_dir);
-    // Temporary files of an earlier run that was killed while writing would stay for good.
-    remove_stale_temp_files(out_dir);
-    const std::vector<std::string> entries = list_svg_entries(svg_dir);
-    if (entries.empty()) {
-      view.log(kStep, fmt::format("[警告] 在 {} 中未找到任何 SVG 图纸！", svg_dir_text));
-      summary.outcome = RunOutcome::kNoSvg;
-      return summary;
-    }
-    const int total = static_cast<int>(entries.size());
-    summary.total = total;
-    view.log(kStep, fmt::format("找到 {} 张待转图纸...", total));
-    view.set_progress_maximum(kStep, total);
-    view.set_progress_value(kStep, 0);
+  std::string seconds;
+  const bool converted = frame.guard([&] {
+    const std::vector<std::string> entries = frame.open_folders(
+        path_from_utf8(settings.sw1_svg_dir), settings.sw1_svg_dir, path_from_utf8(settings.sw1_out_dir));
+    if (entries.empty()) return false;
+    seconds = convert_listed_displays(view, frame, settings, entries, workers, run_report);
+    return true;
+  });
+  if (!converted) return frame.summary();
 
-    const DcsRawTranslator translator;
-    const NativeFileIndex index = build_native_file_index(gbp_dir);
-    run_report.step = kStep;
-    run_report.input_dir = svg_dir_text;
-    run_report.output_dir = out_dir_text;
-    run_report.native_dir = settings.sw1_gbp_dir;
-    std::unordered_set<std::string> paired;  // native files some display was paired with
-
-    const Stopwatch clock;
-    // Drawings convert on a pool of threads; lines and progress still come out in listing order.
-    // The jump prefix is read in listing order as each file is handed to the pool; with at most
-    // 2 x workers files in flight, an edit during the run applies from a few files later on.
-    const int pool = effective_worker_count(workers);
-    std::vector<std::string> prefixes(entries.size());
-    run_in_file_order<DisplayReport>(
-        total, pool, 2 * pool, [&](int i) { prefixes[i] = view.current_settings().sw1_jump_prefix; },
-        [&](int i) {
-          return convert_display(translator, index, svg_dir, out_dir, entries[i], prefixes[i], i + 1, total);
-        },
-        [&](int i, DisplayReport& report) {
-          if (report.ok) ++summary.success;
-          view.log(kStep, report.line);
-          view.set_progress_value(kStep, i + 1);
-          if (report.record.native_file) paired.insert(*report.record.native_file);
-          run_report.step1.push_back(std::move(report.record));
-        });
-    seconds = format_seconds(clock.seconds());
-    for (const auto& [key, path] : index.entries()) {
-      if (paired.count(path) == 0) run_report.unused_native_files.push_back(path);
-    }
-  } catch (const std::exception& e) {
-    // Setting up the run failed (output folder, listing): say so instead of ending silently.
-    view.log(kStep, fmt::format("[错误] 步骤 1 中止: {}", e.what()));
-    summary.outcome = RunOutcome::kStoppedEarly;
-    return summary;
-  }
-
-  view.log(kStep, fmt::format("\n步骤 1 全部完成！成功: {}/{} 张，耗时: {} 秒\n输出目录: {}", summary.success,
-                              summary.total, seconds, out_dir_text));
+  const RunSummary& summary = frame.summary();
+  frame.log(fmt::format("\n步骤 1 全部完成！成功: {}/{} 张，耗时: {} 秒\n输出目录: {}", summary.success,
+                        summary.total, seconds, settings.sw1_out_dir));
   view.set_status(
       fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
-  summary.outcome = RunOutcome::kCompleted;
-  run_report.seconds = seconds;
-  run_report.finished_at = report::local_time_text();
-  view.run_recorded(run_report);
-  if (on_complete) {
-    on_complete();
-  } else {
-    view.show_info("步骤 1 完成", fmt::format("DCS 原生转图完成！\n成功转换: {}/{} 张图纸。\n\n"
-                                              "已自动为您将输出目录同步至步骤 2。",
-                                              summary.success, summary.total));
-  }
-  return summary;
+  frame.close(run_report, seconds, on_complete,
+              fmt::format("DCS 原生转图完成！\n成功转换: {}/{} 张图纸。\n\n"
+                          "已自动为您将输出目录同步至步骤 2。",
+                          summary.success, summary.total));
+  return frame.summary();
 }
 
 }  // namespace corvane

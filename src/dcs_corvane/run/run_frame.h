@@ -1,0 +1,66 @@
+// The opening and the close that every step's batch run shares: folders, listing, progress, outcome, box.
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dcs_corvane/run/batch_runs.h"
+
+namespace corvane {
+
+// What one step's run says at its opening and close; a "{}" takes the folder, the count or the cause.
+struct RunFrameTexts {
+  Step step;
+  std::string_view running_status;
+  std::string_view opening_line;
+  std::string_view missing_input_line;  // {} the input folder as the settings give it
+  std::string_view missing_input_status;
+  std::string_view no_svg_line;   // {} the input folder as the settings give it
+  std::string_view found_line;    // {} the number of drawings
+  std::string_view stopped_line;  // {} what went wrong
+  std::string_view closing_box_title;
+};
+
+// One run's frame: says the run started, checks and lists the folders, counts the files into the
+// summary, and closes the run with its report and box. The step does the work in between.
+class RunFrame {
+ public:
+  // Shows the running status and the opening line.
+  RunFrame(RunView& view, const RunFrameTexts& texts);
+
+  // Whether the input folder exists; when not, logs it, sets the status and ends the run.
+  bool check_input_directory(const std::string& input_text);
+  // Makes the output folder, clears an earlier run's temporaries and lists the input's drawings;
+  // starts the progress, or warns and ends the run when there are none. Throws when a folder fails.
+  std::vector<std::string> open_folders(const std::filesystem::path& input, const std::string& input_text,
+                                        const std::filesystem::path& output);
+  // Runs `work` (false: it ended the run, e.g. no drawings); a failure outside the per-file step is
+  // logged and ends the run. Whether the run goes on to its close.
+  bool guard(const std::function<bool()>& work);
+
+  // Logs why the run stops before its close and ends it early.
+  void stop(const std::string& line);
+
+  // Counts one finished file, logs its line and moves the progress to it (`idx` counts from 1).
+  void file_done(int idx, bool ok, const std::string& line);
+  // Appends a line to the step's log.
+  void log(const std::string& line);
+
+  // Completes the run: records its report, then runs `on_complete` or shows the closing box.
+  void close(report::RunReport& run_report, const std::string& seconds,
+             const std::function<void()>& on_complete, const std::string& box_text);
+
+  // The run's outcome and counts so far.
+  const RunSummary& summary() const { return summary_; }
+
+ private:
+  RunView& view_;
+  const RunFrameTexts& texts_;
+  RunSummary summary_;
+};
+
+}  // namespace corvane

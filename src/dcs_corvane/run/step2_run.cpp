@@ -1,0 +1,295 @@
+// The step-2 run object: the folders, the library, the drawings in file order and the run's close.
+#include "dcs_corvane/run/step2_run.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "dcs_corvane/report/drawing_text.h"
+#include "dcs_corvane/report/report_spool.h"
+#include "dcs_corvane/run/ordered_parallel.h"
+#include "dcs_corvane/run/run_log.h"
+#include "dcs_corvane/run/svg_listing.h"
+#include "dcs_corvane/run/thread_priority.h"
+
+namespace corvane {
+namespace {
+
+// What the step-2 run says at its opening and close.
+constexpr RunFrameTexts kStep2Texts{Step::kStep2,
+                                    "正在批量运行【步骤 2：测点穿透与脚本直灌】...",
+                                    "=== 开始批量执行步骤 2：测点穿透与脚本直灌 ===",
+                                    "[错误] 输入 SVG 目录不存在: {}",
+                                    "步骤 2 错误: 目录不存在",
+                                    "[警告] 在 {} 中未找到待处理的 SVG 图纸！",
+                                    "找到 {} 张待直灌 SVG 图纸，正在索引 SAMA 逻辑图库...",
+                                    "[错误] 步骤 2 中止: {}",
+                                    "步骤 2 全部完成"};
+
+// Drawings read ahead of the resolution, and drawings being written behind it. Both bound the
+// drawings held in memory at once.
+constexpr int kLoadWindow = 4;
+constexpr size_t kMaxPendingWrites = 2;
+// Drawings being turned into report text at once, behind the run.
+constexpr size_t kMaxPreparing = 2;
+
+// The success line of one drawing.
+std::string injected_line(const InjectionResult& r, const std::string& name, int idx, int total) {
+  return fmt::format("[{}/{}] 成功 {} -> 灌入变色: {} (3态:{}, 2态:{}), 模拟量:{}, 拔除小锁子:{}", idx, total,
+                     name, r.valves_injected, r.mod_3state, r.sw_2state, r.telemetry_formatted,
+                     r.deleted_padlocks);
+}
+
+// The failure line of one drawing.
+std::string not_injected_line(const std::string& message, const std::string& name, int idx, int total) {
+  return fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, message);
+}
+
+// Writes a drawing and frees its tree on the writing thread: freeing a large drawing costs as much as
+// a small pass, and the thread that resolves tags should not wait for it. Only the name and the
+// result stay for the commit.
+void write_and_release(TransformedDrawing& drawing) {
+  lower_helper_thread_priority();
+  struct Release {
+    TransformedDrawing& drawing;
+    ~Release() {
+      drawing.document = Document();
+      drawing.devices = DevicePlan();
+    }
+  } release{drawing};
+  DcsPointInjector::write_drawing(drawing);
+}
+
+}  // namespace
+
+Step2Run::Step2Run(RunView& view)
+    : frame_(view, kStep2Texts),
+      view_(view),
+      settings_(view.current_settings()),
+      prefix_(trim_unicode(settings_.sw2_prefix)),
+      raw_dir_(path_from_utf8(settings_.sw2_raw_dir)),
+      out_dir_(path_from_utf8(settings_.sw2_out_dir)) {}
+
+RunSummary Step2Run::run(const std::function<void()>& on_complete) {
+  if (!frame_.check_input_directory(settings_.sw2_raw_dir)) return frame_.summary();
+  if (!prepare()) return frame_.summary();
+  if (!frame_.guard([this] { return process(); })) return frame_.summary();
+  log_closing();
+  finish_report();
+  frame_.close(run_report_, seconds_, on_complete, closing_box_text());
+  return frame_.summary();
+}
+
+bool Step2Run::prepare() {
+  // Nothing is read ahead of the output folder yet; what is read here can still stop the run
+  // (frame_.stop) before any file is written.
+  return true;
+}
+
+bool Step2Run::process() {
+  entries_ = frame_.open_folders(raw_dir_, settings_.sw2_raw_dir, out_dir_);
+  if (entries_.empty()) return false;
+  injector_.emplace(settings_.sw2_sama_dir, prefix_);
+  frame_.log(fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}", injector_->indexed_file_count(),
+                         injector_->custom_prefix));
+  const Stopwatch clock;
+  try {
+    start_report();
+    inject_all();
+  } catch (...) {
+    release_work();  // the writes under way finish before the run says it stopped
+    throw;
+  }
+  seconds_ = format_seconds(clock.seconds());
+  release_work();
+  return true;
+}
+
+void Step2Run::start_report() {
+  run_report_.step = Step::kStep2;
+  run_report_.input_dir = settings_.sw2_raw_dir;
+  run_report_.output_dir = settings_.sw2_out_dir;
+  run_report_.sama_dir = settings_.sw2_sama_dir;
+  run_report_.prefix = injector_->custom_prefix;
+  run_report_.step2.resize(entries_.size());
+  // Each written drawing becomes report text on a helper thread, which goes into the spool in file
+  // order: the end of the run only writes text, and the run's memory does not grow with the drawings.
+  if (view_.wants_run_report()) run_report_.spool = report::ReportSpool::create();
+}
+
+void Step2Run::inject_all() {
+  // Tags are resolved here, in file order, with the injector's caches. Loading (with every stage that
+  // needs no resolution) runs ahead on other threads, and each drawing is finished and written on
+  // another thread while the next drawing's tags are resolved; its line is logged once its write has
+  // ended, so lines, sums and failures stay those of one thread.
+  run_in_file_order<LoadedDrawing>(
+      static_cast<int>(entries_.size()), 2, kLoadWindow, [](int) {},
+      [this](int i) { return injector_->load_drawing(path_to_utf8(raw_dir_ / path_from_utf8(entries_[i]))); },
+      [this](int i, LoadedDrawing& loaded) { inject_loaded(i, loaded); });
+  finish_all();
+  while (!preparing_.empty()) spool_oldest();
+}
+
+void Step2Run::inject_loaded(int i, LoadedDrawing& loaded) {
+  const int idx = i + 1;
+  const int total = static_cast<int>(entries_.size());
+  const std::string& name = entries_[static_cast<size_t>(i)];
+  // The pinyin option is read again for every file, just before its pass: a change during the run
+  // applies to the rest.
+  const bool use_pinyin = view_.current_settings().sw2_use_pinyin;
+  const std::filesystem::path in_path = raw_dir_ / path_from_utf8(name);
+  const std::filesystem::path out_path = out_dir_ / path_from_utf8(name);
+  std::optional<DrawingReport> unwritten;
+  try {
+    if (same_existing_file(in_path, out_path)) {
+      unwritten.emplace();
+      unwritten->error = fmt::format("输出文件与输入图纸相同，已拒绝覆盖原图 ({})", path_to_utf8(out_path));
+      unwritten->line = not_injected_line(unwritten->error, name, idx, total);
+    } else {
+      write_behind(idx, name, loaded, path_to_utf8(out_path), use_pinyin);
+    }
+  } catch (const std::exception& e) {
+    note_missing_sheets(name);
+    unwritten.emplace();
+    unwritten->line = not_injected_line(e.what(), name, idx, total);
+    unwritten->error = e.what();
+  }
+  if (unwritten) {
+    finish_all();
+    report_file(*unwritten, idx);
+  }
+}
+
+void Step2Run::write_behind(int idx, const std::string& name, LoadedDrawing& loaded,
+                            const std::string& out_text, bool use_pinyin) {
+  // Whether this name clashes depends on whether a pending write of the same name succeeds.
+  const std::string key = DcsPointInjector::planned_output_key(out_text, use_pinyin);
+  auto same_name = std::find_if(pending_.begin(), pending_.end(),
+                                [&key](const PendingWrite& p) { return p.drawing->output_key == key; });
+  if (same_name != pending_.end()) {
+    for (auto n = same_name - pending_.begin() + 1; n > 0; --n) finish_oldest();
+  }
+  auto drawing = std::make_unique<TransformedDrawing>(
+      injector_->transform_drawing(std::move(loaded), out_text, use_pinyin));
+  note_missing_sheets(name);
+  TransformedDrawing* to_write = drawing.get();
+  pending_.push_back(PendingWrite{idx, name, std::move(drawing), std::async(std::launch::async, [to_write] {
+                                    write_and_release(*to_write);
+                                  })});
+  if (pending_.size() > kMaxPendingWrites) finish_oldest();
+}
+
+void Step2Run::finish_oldest() {
+  PendingWrite done = std::move(pending_.front());
+  pending_.pop_front();
+  DrawingReport report;
+  try {
+    done.written.get();
+    report.result = injector_->commit_drawing(*done.drawing);
+    report.ok = true;
+    report.line = injected_line(report.result, done.name, done.idx, static_cast<int>(entries_.size()));
+  } catch (const std::exception& e) {
+    report.line = not_injected_line(e.what(), done.name, done.idx, static_cast<int>(entries_.size()));
+    report.error = e.what();
+  }
+  report_file(report, done.idx);
+}
+
+void Step2Run::finish_all() {
+  while (!pending_.empty()) finish_oldest();
+}
+
+void Step2Run::report_file(DrawingReport& report, int idx) {
+  report::Step2DrawingRecord& record = run_report_.step2[static_cast<size_t>(idx - 1)];
+  record.file = entries_[static_cast<size_t>(idx - 1)];
+  record.ok = report.ok;
+  if (!report.ok) record.error = std::move(report.error);
+  if (report.ok) {
+    sums_.valves += report.result.valves_injected;
+    sums_.mod += report.result.mod_3state;
+    sums_.sw += report.result.sw_2state;
+    sums_.tele += report.result.telemetry_formatted;
+    sums_.padlocks += report.result.deleted_padlocks;
+  }
+  frame_.file_done(idx, report.ok, report.line);
+  if (report.ok) {
+    record.result = std::move(report.result);
+    if (run_report_.spool && !spool_broken_) prepare_text(record);
+  }
+}
+
+void Step2Run::prepare_text(report::Step2DrawingRecord& record) {
+  if (preparing_.size() >= kMaxPreparing) spool_oldest();
+  const report::Step2DrawingRecord* source = &record;
+  preparing_.push_back({&record, std::async(std::launch::async, [source] {
+                          lower_helper_thread_priority();
+                          return report::prepare_step2_drawing(*source);
+                        })});
+}
+
+void Step2Run::spool_oldest() {
+  PreparingText done = std::move(preparing_.front());
+  preparing_.pop_front();
+  report::PreparedDrawingText text = done.text.get();
+  if (spool_broken_) return;  // an earlier drawing could not be spooled: records are kept
+  try {
+    done.record->spooled = run_report_.spool->add(text);
+    report::release_drawing_records(*done.record);
+  } catch (const std::exception&) {
+    // The temporary folder is full: the drawings spooled so far stay readable; the report of the
+    // rest is written from their records, kept in memory.
+    spool_broken_ = true;
+  }
+}
+
+void Step2Run::note_missing_sheets(const std::string& name) {
+  // Sheets missing from the library are noted under the drawing whose resolution first named them.
+  for (size_t i = run_report_.missing_sheets.size(); i < injector_->sama_missing_sheets.size(); ++i) {
+    const auto [drop, sheet] = injector_->sama_missing_sheets[i];
+    run_report_.missing_sheets.push_back({drop, sheet, name});
+  }
+}
+
+void Step2Run::release_work() {
+  preparing_.clear();
+  pending_.clear();
+  injector_.reset();
+}
+
+void Step2Run::log_closing() {
+  const RunSummary& summary = frame_.summary();
+  const std::string rule(55, '=');
+  frame_.log("\n" + rule);
+  frame_.log(
+      fmt::format("步骤 2 全部完成！成功: {}/{} 张，耗时: {} 秒", summary.success, summary.total, seconds_));
+  frame_.log(fmt::format("汇总: 注入变色设备 {} 个 (连续三态 {} 个, 开关二态 {} 个)", sums_.valves, sums_.mod,
+                         sums_.sw));
+  frame_.log(fmt::format("模拟量点位: {} 个 | 清理拔除小锁子: {} 个", sums_.tele, sums_.padlocks));
+  frame_.log(fmt::format("输出目录: {}", settings_.sw2_out_dir));
+  frame_.log(rule + "\n");
+  view_.set_status(fmt::format("全部完成！成功 {}/{} 张，总注入设备 {} 个，耗时 {} 秒", summary.success,
+                               summary.total, sums_.valves, seconds_));
+}
+
+void Step2Run::finish_report() {
+  // Every member the run fills as it goes is in place; members that need the whole run go here.
+}
+
+std::string Step2Run::closing_box_text() const {
+  const RunSummary& summary = frame_.summary();
+  return fmt::format(
+      "测点穿透与脚本直灌全部完成！\n\n"
+      "• 处理图纸: {}/{} 张 (耗时 {} 秒)\n"
+      "• 注入变色设备: {} 个 (三态调门 {} 个, 二态开关 {} 个)\n"
+      "• 格式化模拟量: {} 个\n"
+      "• 拔除清理小锁子: {} 个\n\n"
+      "输出目录: {}",
+      summary.success, summary.total, seconds_, sums_.valves, sums_.mod, sums_.sw, sums_.tele, sums_.padlocks,
+      settings_.sw2_out_dir);
+}
+
+}  // namespace corvane

@@ -1,0 +1,119 @@
+// One step-2 batch run as an object: every intermediate SVG of a folder through one point injector,
+// loaded ahead, written behind, turned into report text on helper threads, with the run's sums.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dcs_corvane/report/run_report.h"
+#include "dcs_corvane/run/batch_runs.h"
+#include "dcs_corvane/run/run_frame.h"
+#include "software2_point_injector/dcs_point_injector.h"
+
+namespace corvane {
+
+// A step-2 run over the intermediate folder the settings name. Made and run once, on the run's thread.
+class Step2Run {
+ public:
+  // Shows the running status and the opening line, then takes the settings.
+  explicit Step2Run(RunView& view);
+  Step2Run(const Step2Run&) = delete;
+  Step2Run& operator=(const Step2Run&) = delete;
+
+  // Runs the step; runs `on_complete` instead of the closing box.
+  RunSummary run(const std::function<void()>& on_complete);
+
+ private:
+  // Sums over the results of the successful files.
+  struct InjectionSums {
+    int valves = 0;
+    int mod = 0;
+    int sw = 0;
+    int tele = 0;
+    int padlocks = 0;
+  };
+
+  // What injecting one drawing gives the run: its result when it succeeded, its log line, and the
+  // failure text when it failed.
+  struct DrawingReport {
+    bool ok = false;
+    InjectionResult result;
+    std::string line;
+    std::string error;
+  };
+
+  // A drawing whose tags are resolved and whose write runs on another thread while later drawings
+  // are resolved. The write uses the drawing: `written` comes after it, so it is waited for first.
+  struct PendingWrite {
+    int idx = 0;
+    std::string name;
+    std::unique_ptr<TransformedDrawing> drawing;
+    std::future<void> written;
+  };
+
+  // A reported drawing being turned into report text on a helper thread, which reads its record.
+  struct PreparingText {
+    report::Step2DrawingRecord* record;
+    std::future<report::PreparedDrawingText> text;
+  };
+
+  // Reads what the run needs before anything is written; false when that ended the run early.
+  bool prepare();
+  // Makes the folders, indexes the library and injects every listed drawing; false when there are none.
+  bool process();
+  // Fills the report's run members and starts its spool.
+  void start_report();
+  // Loads ahead on helper threads and hands each drawing to inject_loaded in file order.
+  void inject_all();
+  // Resolves one loaded drawing and hands it to a writing thread, or reports why it failed.
+  void inject_loaded(int i, LoadedDrawing& loaded);
+  // Transforms a drawing and starts its write behind the run, keeping at most a few in flight.
+  void write_behind(int idx, const std::string& name, LoadedDrawing& loaded, const std::string& out_text,
+                    bool use_pinyin);
+  // Waits for the oldest pending write and reports its drawing.
+  void finish_oldest();
+  // Waits for every pending write, oldest first.
+  void finish_all();
+  // Counts, logs and records one drawing (`idx` counts from 1).
+  void report_file(DrawingReport& report, int idx);
+  // Starts turning a reported drawing into report text, spooling the oldest when too many are at it.
+  void prepare_text(report::Step2DrawingRecord& record);
+  // Puts the oldest prepared text into the spool and frees its record's details.
+  void spool_oldest();
+  // Notes the sheets missing from the library that `name`'s resolution named first.
+  void note_missing_sheets(const std::string& name);
+  // Waits for the work still in flight and frees the injector, as the run's memory did before its close.
+  void release_work();
+  // Logs the closing lines and sets the closing status.
+  void log_closing();
+  // Completes the report's members that need the whole run, before the report is recorded.
+  void finish_report();
+  // The closing box's text.
+  std::string closing_box_text() const;
+
+  // The frame announces the run when it is made, so it comes before the settings are read.
+  RunFrame frame_;
+  RunView& view_;
+  const Settings settings_;
+  const std::string prefix_;  // the settings' prefix without surrounding blanks
+  const std::filesystem::path raw_dir_;
+  const std::filesystem::path out_dir_;
+  std::vector<std::string> entries_;
+  InjectionSums sums_;
+  std::string seconds_;
+  // The records the text threads read, and the injector the loading threads use: declared before the
+  // queues of work in flight, so they are destroyed after it.
+  report::RunReport run_report_;
+  std::optional<DcsPointInjector> injector_;
+  std::deque<PendingWrite> pending_;
+  std::deque<PreparingText> preparing_;
+  bool spool_broken_ = false;  // a drawing could not be spooled: later records stay in memory
+};
+
+}  // namespace corvane
