@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <system_error>
 
 #include "common/error.h"
@@ -116,7 +115,7 @@ void throw_table_error(const std::filesystem::path& file, int line, std::string_
 CorrectionTable read_correction_table_bytes(std::string_view bytes, const std::filesystem::path& file) {
   CorrectionTable table;
   table.file = file;
-  DecodedTable decoded = decode_table(bytes, file);
+  const DecodedTable decoded = decode_table(bytes, file);
   table.encoding = decoded.encoding;
   table.line_end = first_line_end(decoded.text);
   const CsvRecords csv = read_csv_records(decoded.text);
