@@ -23,5 +23,6 @@ void add_translate_command(CLI::App& app, CommandAction& action);
 void add_inject_command(CLI::App& app, CommandAction& action);
 void add_native_command(CLI::App& app, CommandAction& action);
 void add_resolve_command(CLI::App& app, CommandAction& action);
+void add_overrides_command(CLI::App& app, CommandAction& action);
 
 }  // namespace corvane::cli

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   add_inject_command(app, action);
   add_native_command(app, action);
   add_resolve_command(app, action);
+  add_overrides_command(app, action);
   try {
     app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());
   } catch (const CLI::ParseError& e) {

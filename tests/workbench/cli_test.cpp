@@ -156,5 +156,59 @@ TEST_F(CliTest, TranslatePrintsTheResultAsJsonOrFailsWithTheMessage) {
   EXPECT_EQ(run_tool({"translate", "--svg", dir.sub("good/a.svg")}, err()).status, 64);  // --out is required
 }
 
+TEST_F(CliTest, OverridesWritesTheStartingCorrectionTableOfAStep2Run) {
+  const std::filesystem::path source(CORVANE_SOURCE_DIR);
+  write_text(
+      dir.path() / "raw" / "spare_pumps.svg",
+      test::read_text(std::filesystem::path(CORVANE_TEST_DIR) / "golden" / "spare_pumps.intermediate.svg"));
+  ASSERT_EQ(run_tool({"step2", "--raw-dir", dir.sub("raw"), "--sama-dir",
+                      path_to_utf8(source / "examples" / "demo_plant" / "project"), "--out-dir", dir.sub("2"),
+                      "--prefix", "DCS05.", "--no-pinyin"},
+                     err())
+                .status,
+            0);
+  const std::string report_text = test::read_text(dir.path() / "2-report" / "report.json");
+  const nlohmann::json report = nlohmann::json::parse(report_text);
+  size_t unsure = 0;
+  for (const auto& drawing : report["drawings"]) {
+    for (const auto& device : drawing["devices"])
+      unsure += device["class"] == "missing" || device["class"] == "guessed";
+  }
+  ASSERT_GT(unsure, 0u);
+
+  const std::string table = dir.sub("2-overrides.csv");
+  const ToolRun made = run_tool({"overrides", "--report", dir.sub("2-report")}, err());
+  ASSERT_EQ(made.status, 0) << test::read_text(err());
+  EXPECT_EQ(made.out, "已写入人工修正表 " + table + ": " + std::to_string(unsure) + " 个待确认的设备\n");
+  const std::string text = test::read_text(path_from_utf8(table));
+  EXPECT_TRUE(
+      text.starts_with("\xEF\xBB\xBF"
+                       "drawing,output,id,tag,stage,class,in_library,manual_tag,note\r\n"));
+  EXPECT_NE(text.find("\r\nspare_pumps.svg,spare_pumps.svg,"), std::string::npos) << text;
+  EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), unsure + 1);
+
+  // The table may hold answers by now: replaced only when asked to.
+  const ToolRun again = run_tool({"overrides", "--report", dir.sub("2-report")}, err());
+  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(test::read_text(err()), "人工修正表 " + table + " 已存在; 要替换它请加 --force\n");
+  EXPECT_EQ(run_tool({"overrides", "--report", dir.sub("2-report"), "--force"}, err()).status, 0);
+  EXPECT_EQ(
+      run_tool({"overrides", "--report", dir.sub("2-report/report.json"), "--out", dir.sub("t/x.csv")}, err())
+          .status,
+      0);
+  EXPECT_EQ(test::read_text(dir.path() / "t" / "x.csv"), text);
+
+  // A cut or missing report is named and no table is written.
+  write_text(dir.path() / "cut" / "report.json", report_text.substr(0, report_text.size() / 2));
+  const ToolRun cut = run_tool({"overrides", "--report", dir.sub("cut"), "--out", dir.sub("cut.csv")}, err());
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_TRUE(
+      test::read_text(err()).starts_with("运行报告 " + dir.sub("cut/report.json") + " 不是完整有效的 JSON"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "cut.csv"));
+  EXPECT_EQ(run_tool({"overrides", "--report", dir.sub("none")}, err()).status, 2);
+  EXPECT_EQ(test::read_text(err()), "找不到运行报告 " + dir.sub("none") + "\n");
+  EXPECT_EQ(run_tool({"overrides"}, err()).status, 64);
+}
+
 }  // namespace
 }  // namespace corvane
