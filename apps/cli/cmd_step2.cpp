@@ -1,5 +1,6 @@
 // The "step2" subcommand: the step-2 run over a folder of intermediate SVGs.
 #include <memory>
+#include <string>
 
 #include "cli_settings.h"
 #include "commands.h"
@@ -11,6 +12,7 @@ namespace corvane::cli {
 void add_step2_command(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<SettingOptions>();
   auto reports = std::make_shared<ReportOptions>();
+  auto overrides = std::make_shared<std::string>();
   auto* cmd =
       app.add_subcommand("step2", "inject point tags and scripts into every intermediate SVG of a folder");
   options->add_text(*cmd, "--raw-dir", {&Settings::sw2_raw_dir}, "folder of intermediate SVGs");
@@ -18,10 +20,13 @@ void add_step2_command(CLI::App& app, CommandAction& action) {
   options->add_text(*cmd, "--out-dir", {&Settings::sw2_out_dir}, "output folder of final SVGs");
   options->add_text(*cmd, "--prefix", {&Settings::sw2_prefix}, "unit prefix of point tags, e.g. DCS05.");
   options->add_pinyin(*cmd);
+  cmd->add_option("--overrides", *overrides,
+                  "correction table of step 2 (default: <out-dir>-overrides.csv beside the output folder, if any)");
   reports->add_to(*cmd, false);
-  cmd->callback([&action, options, reports] {
-    action = [options, reports] {
+  cmd->callback([&action, options, reports, overrides] {
+    action = [options, reports, overrides] {
       TerminalView view(options->apply(load_cli_settings()));
+      if (!overrides->empty()) view.set_correction_table_file(*overrides);
       if (reports->enabled()) {
         view.on_run_recorded([&reports](const report::RunReport& report) { reports->write(report); });
       }

@@ -80,6 +80,12 @@ void TerminalView::show_info(const std::string& title, const std::string& text) 
   std::fflush(out_);
 }
 
+void TerminalView::show_error(const std::string& title, const std::string& text) {
+  erase_bar();
+  fmt::print(err_, "\n【{}】\n{}\n", title, text);
+  std::fflush(err_);
+}
+
 void TerminalView::switch_tab(Step step) {
   // As the window's tab does: showing step 2 takes the step-1 output folder as its input.
   if (step == Step::kStep2 && !settings_.sw1_out_dir.empty()) settings_.sw2_raw_dir = settings_.sw1_out_dir;

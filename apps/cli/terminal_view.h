@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,10 +24,15 @@ class TerminalView : public RunView {
   void set_progress_value(Step step, int value) override;
   void set_status(const std::string& text) override;
   void show_info(const std::string& title, const std::string& text) override;
+  void show_error(const std::string& title, const std::string& text) override;
   void switch_tab(Step step) override;
   Settings current_settings() override;
   void run_recorded(const report::RunReport& report) override;
   bool wants_run_report() const override { return static_cast<bool>(on_recorded_); }
+  std::optional<std::string> correction_table_file() const override { return correction_table_; }
+
+  // Names the correction table of step 2 (--overrides); without it the run looks beside its output.
+  void set_correction_table_file(std::optional<std::string> file) { correction_table_ = std::move(file); }
 
   // Hands each completed run's record to `handler` (the report writing).
   void on_run_recorded(std::function<void(const report::RunReport&)> handler) { on_recorded_ = std::move(handler); }
@@ -48,6 +54,7 @@ class TerminalView : public RunView {
   int value_ = 0;
   std::string status_;
   std::function<void(const report::RunReport&)> on_recorded_;
+  std::optional<std::string> correction_table_;
 };
 
 }  // namespace corvane::cli

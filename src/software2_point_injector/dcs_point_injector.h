@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/element.h"
@@ -164,7 +165,8 @@ class DcsPointInjector {
   // elements it names (the resolution still runs, so caches and order stay those of a run without it).
   void set_manual_corrections(std::shared_ptr<const ManualCorrections> corrections);
 
-  // Whether the pin map knows a point name (the tag without the unit prefix), as far as it is filled.
+  // Whether the pin map knows a point name (the tag without the unit prefix) as a key or as a block's state
+  // pin, as far as the run has filled it.
   bool pin_map_knows(std::string_view point_name) const;
   // The point name of a full tag: the tag without the unit prefix.
   std::string_view point_name_of(std::string_view tag) const;
@@ -190,6 +192,9 @@ class DcsPointInjector {
   // --- library scan memory (owned by the library scan) ---
   struct ScanMemo;
   std::shared_ptr<ScanMemo> scan_memo_;
+
+  // --- the state pins of every block read into the pin map, upper-cased (for the report's library check) ---
+  std::unordered_set<std::string> pin_points_;
 
   // --- the engineers' corrections of this run, read-only while it goes (loading threads read them) ---
   std::shared_ptr<const ManualCorrections> manual_corrections_;

@@ -25,4 +25,14 @@ bool LibraryWords::contains(std::string_view point_name) const {
   return !point_name.empty() && words_.count(to_upper_ascii(point_name)) != 0;
 }
 
+void mark_tags_in_library(std::vector<DeviceRecord>& devices, const LibraryWords& words,
+                          std::string_view unit_prefix) {
+  for (DeviceRecord& device : devices) {
+    if (device.tag.empty()) continue;
+    std::string_view name = device.tag;
+    if (!unit_prefix.empty() && name.starts_with(unit_prefix)) name.remove_prefix(unit_prefix.size());
+    device.in_library = device.in_pin_map || words.contains(name);
+  }
+}
+
 }  // namespace corvane

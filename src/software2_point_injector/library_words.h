@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "software2_point_injector/injection_result.h"
+
 namespace corvane {
 
 // The candidate words of the library scan over a set of library files, upper-cased.
@@ -22,5 +24,10 @@ class LibraryWords {
  private:
   std::unordered_set<std::string> words_;
 };
+
+// Sets `in_library` of every tagged device: its point name (the tag without `unit_prefix`) was in the pin
+// map when it was resolved, or stands as a word in the library.
+void mark_tags_in_library(std::vector<DeviceRecord>& devices, const LibraryWords& words,
+                          std::string_view unit_prefix);
 
 }  // namespace corvane

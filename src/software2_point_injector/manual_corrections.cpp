@@ -35,6 +35,11 @@ const DrawingCorrections* ManualCorrections::find(std::string_view input_name) c
   return nullptr;
 }
 
+bool names_drawing(std::string_view written, std::string_view input_name) {
+  const std::string key = drawing_key(written);
+  return key == drawing_key(input_name) || key == drawing_key(to_pinyin_filename(input_name));
+}
+
 const ManualCorrection* find_correction(const DrawingCorrections* corrections, const std::string& id) {
   if (corrections == nullptr) return nullptr;
   auto it = corrections->find(id);

@@ -40,6 +40,10 @@ class ManualCorrections {
   size_t size_ = 0;
 };
 
+// Whether `written`, a drawing as a correction table names it, names the drawing with input file name
+// `input_name`: that name, or the name of its pinyin output (case ignored where the platform ignores it).
+bool names_drawing(std::string_view written, std::string_view input_name);
+
 // The correction of element `id` in `corrections` (which may be null), or nullptr.
 const ManualCorrection* find_correction(const DrawingCorrections* corrections, const std::string& id);
 

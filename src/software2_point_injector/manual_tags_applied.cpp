@@ -14,7 +14,9 @@ std::string_view DcsPointInjector::point_name_of(std::string_view tag) const {
 }
 
 bool DcsPointInjector::pin_map_knows(std::string_view point_name) const {
-  return !point_name.empty() && sama_pin_map.count(to_upper_unicode(point_name)) != 0;
+  if (point_name.empty()) return false;
+  const std::string key = to_upper_unicode(point_name);
+  return pin_points_.count(key) != 0 || sama_pin_map.count(key) != 0;
 }
 
 }  // namespace corvane

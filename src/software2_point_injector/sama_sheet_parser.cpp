@@ -135,6 +135,7 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
 
       auto entry = std::make_shared<SamaPinEntry>();
       entry->pin = pin;
+      pin_points_.insert(to_upper_unicode(pin));
       entry->ptype = "switch";
       entry->utype = block.utype;
       entry->bname = trim_unicode(block.pin("Name"));

@@ -146,6 +146,11 @@ class RecordingView : public RunView {
     boxes.emplace_back(title, text);
     events.push_back("box " + title);
   }
+  void show_error(const std::string& title, const std::string& text) override {
+    errors.emplace_back(title, text);
+    events.push_back("error " + title);
+  }
+  std::optional<std::string> correction_table_file() const override { return correction_table; }
   void switch_tab(Step step) override {
     if (step == Step::kStep2) {
       if (!settings.sw1_out_dir.empty()) settings.sw2_raw_dir = settings.sw1_out_dir;
@@ -178,7 +183,9 @@ class RecordingView : public RunView {
   std::vector<LoggedLine> logs;
   std::vector<std::string> statuses;
   std::vector<std::pair<std::string, std::string>> boxes;
+  std::vector<std::pair<std::string, std::string>> errors;
   std::vector<std::string> events;
+  std::optional<std::string> correction_table;  // what correction_table_file() answers
 };
 
 }  // namespace corvane::test

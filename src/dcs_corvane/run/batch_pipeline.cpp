@@ -1,5 +1,6 @@
 // The worker body of the full pipeline: step 1, then the step-2 view and step 2 on the same thread.
 #include "dcs_corvane/run/batch_runs.h"
+#include "dcs_corvane/run/run_corrections.h"
 
 namespace corvane {
 
@@ -8,6 +9,8 @@ namespace corvane {
 RunSummary run_full_pipeline_worker(RunView& view) { return run_full_pipeline_worker(view, 0); }
 
 RunSummary run_full_pipeline_worker(RunView& view, int step1_workers) {
+  // A bad correction table would stop step 2: it stops the pipeline before step 1 writes anything.
+  if (!correction_table_usable(view)) return RunSummary{};
   RunSummary step2;
   bool step2_ran = false;
   const RunSummary step1 = _run_sw1_batch_thread(

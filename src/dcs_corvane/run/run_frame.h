@@ -44,6 +44,8 @@ class RunFrame {
 
   // Logs why the run stops before its close and ends it early.
   void stop(const std::string& line);
+  // Ends the run early when the step has said why itself.
+  void end_early() { summary_.outcome = RunOutcome::kStoppedEarly; }
 
   // Counts one finished file, logs its line and moves the progress to it (`idx` counts from 1).
   void file_done(int idx, bool ok, const std::string& line);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "dcs_corvane/app/settings.h"
@@ -28,6 +29,8 @@ class RunView {
   virtual void set_progress_value(Step step, int value) = 0;
   virtual void set_status(const std::string& text) = 0;
   virtual void show_info(const std::string& title, const std::string& text) = 0;
+  // Shows an error box (a run that could not start); front ends without one show it as information.
+  virtual void show_error(const std::string& title, const std::string& text) { show_info(title, text); }
   // Shows a step view as its tab does (step 2 copies the step-1 output folder into its input).
   virtual void switch_tab(Step step) = 0;
   // The current setting values (read on the UI thread, or a synchronised copy).
@@ -38,6 +41,9 @@ class RunView {
   // Whether the front end writes a report from run_recorded: a step-2 run then turns each drawing into
   // its report text on a helper thread as it goes (the report is the same either way).
   virtual bool wants_run_report() const { return false; }
+  // The correction table a step-2 run reads, when the front end names one; otherwise the run reads the
+  // table beside its output folder (…/2 -> …/2-overrides.csv) when it exists.
+  virtual std::optional<std::string> correction_table_file() const { return std::nullopt; }
 };
 
 }  // namespace corvane

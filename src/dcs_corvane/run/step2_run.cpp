@@ -85,8 +85,17 @@ RunSummary Step2Run::run(const std::function<void()>& on_complete) {
 }
 
 bool Step2Run::prepare() {
-  // Nothing is read ahead of the output folder yet; what is read here can still stop the run
-  // (frame_.stop) before any file is written.
+  // The correction table is read before the output folder is made: a bad one stops the run before any
+  // file is written.
+  const std::optional<std::filesystem::path> file = correction_table_for(view_.correction_table_file(), out_dir_);
+  if (!file) return true;
+  try {
+    corrections_ = read_run_corrections(*file, prefix_);
+  } catch (const std::exception& e) {
+    report_bad_correction_table(view_, e.what());
+    frame_.end_early();
+    return false;
+  }
   return true;
 }
 
@@ -96,6 +105,10 @@ bool Step2Run::process() {
   injector_.emplace(settings_.sw2_sama_dir, prefix_);
   frame_.log(fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}", injector_->indexed_file_count(),
                          injector_->custom_prefix));
+  if (corrections_) {
+    injector_->set_manual_corrections(corrections_->corrections);
+    frame_.log(corrections_read_line(*corrections_));
+  }
   const Stopwatch clock;
   try {
     start_report();
@@ -119,6 +132,12 @@ void Step2Run::start_report() {
   // Each written drawing becomes report text on a helper thread, which goes into the spool in file
   // order: the end of the run only writes text, and the run's memory does not grow with the drawings.
   if (view_.wants_run_report()) run_report_.spool = report::ReportSpool::create();
+  corrected_ids_.resize(entries_.size());
+  // The records say whether the library knows each tag, whichever way the report is made.
+  library_words_ = std::async(std::launch::async, [paths = injector_->all_goc.distinct_paths()] {
+                     lower_helper_thread_priority();
+                     return std::make_shared<const LibraryWords>(LibraryWords::read(paths));
+                   }).share();
 }
 
 void Step2Run::inject_all() {
@@ -217,16 +236,24 @@ void Step2Run::report_file(DrawingReport& report, int idx) {
   }
   frame_.file_done(idx, report.ok, report.line);
   if (report.ok) {
+    if (corrections_) corrected_ids_[static_cast<size_t>(idx - 1)] = corrected_element_ids(report.result);
     record.result = std::move(report.result);
-    if (run_report_.spool && !spool_broken_) prepare_text(record);
+    record.outcomes = report::device_outcomes(record.result);
+    if (run_report_.spool && !spool_broken_) {
+      prepare_text(record);
+    } else {
+      mark_tags_in_library(record.result.devices, *library_words_.get(), run_report_.prefix);
+    }
   }
 }
 
 void Step2Run::prepare_text(report::Step2DrawingRecord& record) {
   if (preparing_.size() >= kMaxPreparing) spool_oldest();
-  const report::Step2DrawingRecord* source = &record;
-  preparing_.push_back({&record, std::async(std::launch::async, [source] {
+  report::Step2DrawingRecord* source = &record;
+  preparing_.push_back({&record, std::async(std::launch::async, [source, words = library_words_,
+                                                                   prefix = run_report_.prefix] {
                           lower_helper_thread_priority();
+                          mark_tags_in_library(source->result.devices, *words.get(), prefix);
                           return report::prepare_step2_drawing(*source);
                         })});
 }
@@ -277,6 +304,7 @@ void Step2Run::log_closing() {
 
 void Step2Run::finish_report() {
   // Every member the run fills as it goes is in place; members that need the whole run go here.
+  if (corrections_) run_report_.overrides = summarize_corrections(*corrections_, run_report_.step2, corrected_ids_);
 }
 
 std::string Step2Run::closing_box_text() const {

@@ -9,12 +9,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/run/batch_runs.h"
+#include "dcs_corvane/run/run_corrections.h"
 #include "dcs_corvane/run/run_frame.h"
 #include "software2_point_injector/dcs_point_injector.h"
+#include "software2_point_injector/library_words.h"
 
 namespace corvane {
 
@@ -110,6 +113,12 @@ class Step2Run {
   // The records the text threads read, and the injector the loading threads use: declared before the
   // queues of work in flight, so they are destroyed after it.
   report::RunReport run_report_;
+  // The engineers' corrections, read before anything is written; the injector's loading threads read them.
+  std::optional<RunCorrections> corrections_;
+  std::vector<std::unordered_set<std::string>> corrected_ids_;  // per drawing, the elements corrected
+  // Every word of the library, read on a helper thread while the drawings are converted; the text
+  // threads wait for it to tell whether the library knows a tag.
+  std::shared_future<std::shared_ptr<const LibraryWords>> library_words_;
   std::optional<DcsPointInjector> injector_;
   std::deque<PendingWrite> pending_;
   std::deque<PreparingText> preparing_;

@@ -51,6 +51,12 @@ void QtRunView::show_info(const std::string& title, const std::string& text) {
   });
 }
 
+void QtRunView::show_error(const std::string& title, const std::string& text) {
+  post([this, title, text] {
+    window_.show_box(BoxKind::kError, QString::fromStdString(title), QString::fromStdString(text));
+  });
+}
+
 void QtRunView::switch_tab(Step step) {
   post([this, step] { window_._switch_tab(step == Step::kStep1 ? "step1" : "step2"); });
 }

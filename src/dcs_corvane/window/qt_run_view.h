@@ -28,6 +28,7 @@ class QtRunView : public RunView {
   void set_progress_value(Step step, int value) override;
   void set_status(const std::string& text) override;
   void show_info(const std::string& title, const std::string& text) override;
+  void show_error(const std::string& title, const std::string& text) override;
   void switch_tab(Step step) override;
   Settings current_settings() override;
   // Writes the run report beside the output folder (on the worker), then hands the figures and
