@@ -14,7 +14,7 @@ demo="$here/examples/demo_plant"
 
 rm -rf "$out"
 mkdir -p "$out"/{svg_load_write_fuzz,native_text_fuzz,sama_sheet_fuzz,tag_rules_fuzz,convert_single_fuzz}
-mkdir -p "$out"/{process_svg_fuzz,translate_drawing_fuzz,inject_drawing_fuzz}
+mkdir -p "$out"/{process_svg_fuzz,translate_drawing_fuzz,inject_drawing_fuzz,correction_table_fuzz}
 
 # Copies each listed file into a target's folder under a name that keeps seeds of equal names apart.
 seed() {

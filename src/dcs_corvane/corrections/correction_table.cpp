@@ -118,16 +118,16 @@ CorrectionTable read_correction_table_bytes(std::string_view bytes, const std::f
   const DecodedTable decoded = decode_table(bytes, file);
   table.encoding = decoded.encoding;
   table.line_end = first_line_end(decoded.text);
-  const CsvRecords csv = read_csv_records(decoded.text);
-  if (csv.records.empty()) {
-    if (csv.unterminated_quote_line) throw_table_error(file, *csv.unterminated_quote_line, "引号没有闭合");
+  CsvReader csv(decoded.text);
+  CsvRecord record;
+  if (!csv.next(record)) {
+    if (csv.unterminated_quote_line())
+      throw_table_error(file, *csv.unterminated_quote_line(), "引号没有闭合");
     throw_table_error(file, 1, "没有表头 (需要 drawing、id、manual_tag 列)");
   }
-  const CsvRecord& header = csv.records.front();
-  const Columns columns = find_columns(header, file);
-  table.header = header.fields;
-  for (size_t r = 1; r < csv.records.size(); ++r) {
-    const CsvRecord& record = csv.records[r];
+  const Columns columns = find_columns(record, file);
+  table.header = record.fields;
+  while (csv.next(record)) {
     CorrectionRow row;
     row.manual_tag = trim_unicode(field(record, columns.manual_tag));
     if (row.manual_tag.empty()) continue;  // a device nobody has answered yet
@@ -139,7 +139,7 @@ CorrectionTable read_correction_table_bytes(std::string_view bytes, const std::f
     if (row.id.empty()) throw_table_error(file, row.line, "填了人工测点, 但 id 为空");
     table.rows.push_back(std::move(row));
   }
-  if (csv.unterminated_quote_line) throw_table_error(file, *csv.unterminated_quote_line, "引号没有闭合");
+  if (csv.unterminated_quote_line()) throw_table_error(file, *csv.unterminated_quote_line(), "引号没有闭合");
   return table;
 }
 

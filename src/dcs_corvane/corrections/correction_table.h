@@ -25,11 +25,11 @@ struct CorrectionRow {
 
 // A correction table as read.
 struct CorrectionTable {
-  std::filesystem::path file;
-  TableEncoding encoding = TableEncoding::kUtf8Bom;
-  LineEnd line_end = LineEnd::kCrLf;
-  std::vector<std::string> header;  // the header's cells, as written
-  std::vector<CorrectionRow> rows;  // rows with a manual tag, in file order
+  std::filesystem::path file;                        // where it was read from
+  TableEncoding encoding = TableEncoding::kUtf8Bom;  // as found
+  LineEnd line_end = LineEnd::kCrLf;                 // the first line's; CRLF when there is no line break
+  std::vector<std::string> header;                   // the header's cells, as written
+  std::vector<CorrectionRow> rows;                   // rows with a manual tag, in file order
 };
 
 // Reads the table at `file`. Throws CorvaneError "人工修正表 <file> 无法读取: <cause>" for a file that cannot

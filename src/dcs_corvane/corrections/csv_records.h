@@ -14,15 +14,29 @@ struct CsvRecord {
   std::vector<std::string> fields;
 };
 
-// Every record of a CSV text, or the line where a quoted field opens and never closes.
-struct CsvRecords {
-  std::vector<CsvRecord> records;
-  std::optional<int> unterminated_quote_line;
-};
+// Reads the records of a CSV text one at a time: fields separated by commas, records by LF or CR LF, a
+// field that starts with a double quote runs to its closing quote (doubled quotes, commas and line breaks
+// inside it are text). Empty lines are skipped.
+class CsvReader {
+ public:
+  // `text` must outlive the reader.
+  explicit CsvReader(std::string_view text) : text_(text) {}
 
-// Splits `text` into records: fields separated by commas, records by LF or CR LF, a field that starts with
-// a double quote runs to its closing quote (doubled quotes, commas and line breaks inside it are text).
-// Empty lines are skipped. On an unterminated quote the records before it are returned with its line.
-CsvRecords read_csv_records(std::string_view text);
+  // Reads the next record into `record`, reusing its fields' storage; false at the end of the text or at
+  // a quoted field that never closes.
+  bool next(CsvRecord& record);
+
+  // The line where a quoted field opens and never closes, once next() has stopped there.
+  std::optional<int> unterminated_quote_line() const { return unterminated_quote_line_; }
+
+ private:
+  bool skip_line_end();
+  bool read_quoted(std::string& field);
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  std::optional<int> unterminated_quote_line_;
+};
 
 }  // namespace corvane
