@@ -1,70 +1,4 @@
-// The fixed parts of index.html: markup, style and script before and after the report's JSON data.
-#pragma once
-
-#include <string_view>
-
-namespace corvane::report {
-
-// Everything up to the opening of the data block.
-inline constexpr std::string_view kReportPageHead = R"page(<!DOCTYPE html>
-<html lang="zh-CN">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>DCS Corvane 运行报告</title>
-<style>
-:root { --confirmed:#059669; --inferred:#0284c7; --guessed:#d97706; --missing:#dc2626; --muted:#64748b; --border:#cbd5e1; }
-* { box-sizing: border-box; }
-body { margin: 0; padding: 16px 24px 40px; background: #f1f5f9; color: #0f172a;
-  font: 13px/1.5 "Microsoft YaHei", "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif; }
-h1 { font-size: 20px; margin: 0 0 4px; }
-h2 { font-size: 15px; margin: 24px 0 8px; }
-.sub { color: var(--muted); margin-bottom: 12px; word-break: break-all; }
-.cards { display: grid; grid-template-columns: repeat(auto-fill, minmax(150px, 1fr)); gap: 6px; }
-.card { background: #fff; border: 1px solid var(--border); padding: 6px 12px; }
-.card .t { color: var(--muted); font-size: 12px; }
-.card .v { font: bold 18px Consolas, "DejaVu Sans Mono", monospace; }
-table { border-collapse: collapse; width: 100%; background: #fff; }
-th, td { border: 1px solid var(--border); padding: 3px 6px; text-align: left; vertical-align: top; word-break: break-all; }
-th { background: #e2e8f0; }
-#device-table th { position: sticky; top: 0; }
-th.sortable { cursor: pointer; user-select: none; }
-th.sortable:hover { background: #cbd5e1; }
-td.num { text-align: right; font-family: Consolas, "DejaVu Sans Mono", monospace; }
-td.mono { font-family: Consolas, "DejaVu Sans Mono", monospace; }
-.cls { display: inline-block; color: #fff; padding: 0 6px; border-radius: 3px; font-size: 12px; white-space: nowrap; }
-.cls.confirmed { background: var(--confirmed); } .cls.inferred { background: var(--inferred); }
-.cls.guessed { background: var(--guessed); } .cls.missing { background: var(--missing); }
-tr.failed td { color: var(--missing); }
-.filters { display: flex; flex-wrap: wrap; gap: 8px; align-items: center; margin: 8px 0; }
-.filters input { width: 260px; }
-.note { color: var(--muted); margin: 4px 0; }
-details { background: #fff; border: 1px solid var(--border); margin: 6px 0; padding: 4px 10px; }
-summary { cursor: pointer; font-weight: bold; }
-.pic { position: relative; max-width: 1200px; margin: 8px 0; border: 1px solid var(--border); background: #0f172a; }
-.pic img, .pic svg { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }
-.pic svg rect { fill: none; stroke-width: 3; vector-effect: non-scaling-stroke; }
-.legend span { margin-right: 12px; }
-#report-errors { color: var(--missing); white-space: pre-wrap; }
-</style>
-<script>
-// Any script error is written into the page, so that a test (or a user) sees it.
-window.onerror = function (message, source, line) {
-  var box = document.getElementById("report-errors");
-  if (box) { box.hidden = false; box.textContent += message + " (" + line + ")\n"; }
-  document.documentElement.setAttribute("data-report-errors", "1");
-};
-</script>
-</head>
-<body>
-<pre id="report-errors" hidden></pre>
-<noscript>本页需要启用 JavaScript 才能显示报告内容；数据同样保存在同一文件夹的 report.json 与 devices.csv 中。</noscript>
-<div id="report"></div>
-<script id="report-data" type="application/json">)page";
-
-// Everything after the data block: the script that builds the page from the data.
-inline constexpr std::string_view kReportPageTail = R"page(</script>
-<script>
+// Builds the run report page from its data: totals, tables, filters and the drawings' details.
 (function () {
   "use strict";
   var data = JSON.parse(document.getElementById("report-data").textContent);
@@ -372,9 +306,3 @@ inline constexpr std::string_view kReportPageTail = R"page(</script>
   if (data.step === "step1") step1Extras(); else step2Extras();
   document.documentElement.setAttribute("data-report-ready", "1");
 })();
-</script>
-</body>
-</html>
-)page";
-
-}  // namespace corvane::report
