@@ -1,7 +1,8 @@
 # Turns page/index.html, style.css and app.js into one self-contained page, cut where a run puts its data,
 # and writes the two pieces as byte arrays into a C++ header (run with cmake -P at build time).
 #
-# -DPAGE_DIR=<folder of the three files> -DOUTPUT=<header to write>
+# -DPAGE_DIR=<folder of the three files> -DOUTPUT=<header to write> -DTEMPLATE=<the page with its data's place
+# marked, for tests that put data of their own there>
 # Byte arrays, not string literals: some compilers cap the length of a literal far below a page's size.
 
 # A file's text without its first line, which is a comment for the file's readers, not for the page.
@@ -46,6 +47,7 @@ replace_marker(page "/* style.css */\n" "${style}")
 replace_marker(page "// app.js\n" "${app}")
 
 set(data_marker "<!-- report data -->")
+file(WRITE "${TEMPLATE}" "${page}")
 string(FIND "${page}" "${data_marker}" cut)
 string(FIND "${page}" "${data_marker}" last REVERSE)
 if(cut EQUAL -1 OR NOT cut EQUAL last)
@@ -58,7 +60,7 @@ string(SUBSTRING "${page}" ${tail_start} -1 tail)
 
 char_array_body("${head}" head_body)
 char_array_body("${tail}" tail_body)
-file(WRITE "${OUTPUT}.new" "// Made by embed_page.cmake from src/dcs_corvane/report/page/ at build time; do not edit.
+file(WRITE "${OUTPUT}" "// Made by embed_page.cmake from src/dcs_corvane/report/page/ at build time; do not edit.
 #pragma once
 
 namespace corvane::report::page_text {
@@ -73,6 +75,3 @@ inline constexpr unsigned char kTail[] = {
 
 }  // namespace corvane::report::page_text
 ")
-# The header keeps its time stamp when nothing changed, so that nothing is rebuilt for it.
-file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.new")
