@@ -1,6 +1,5 @@
 // The run report: recorded by the batch runs over the demo plant, written whole, and its escaping.
 #include "dcs_corvane/report/run_report.h"
-#include "dcs_corvane/report/output_siblings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +8,12 @@
 #include <string>
 
 #include "common/error.h"
-#include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/report/devices_csv.h"
+#include "dcs_corvane/report/output_siblings.h"
 #include "dcs_corvane/report/report_html.h"
 #include "dcs_corvane/report/report_json.h"
 #include "dcs_corvane/report/report_writer.h"
+#include "dcs_corvane/run/batch_runs.h"
 #include "software2_point_injector/dcs_point_injector.h"
 #include "workbench_test_support.h"
 
@@ -26,6 +26,27 @@ using test::read_text;
 using test::TempDir;
 using test::write_text;
 
+// The data block of a report page, parsed.
+Json page_data(const fs::path& report_dir) {
+  const std::string page = read_text(report_dir / "index.html");
+  const std::string open = "<script id=\"report-data\" type=\"application/json\">";
+  const size_t start = page.find(open) + open.size();
+  return Json::parse(page.substr(start, page.find("</script>", start) - start));
+}
+
+// The drawing objects that a report page's drawing files hand to the page, checking each file's call.
+std::vector<Json> page_drawing_files(const fs::path& report_dir, size_t count) {
+  std::vector<Json> drawings;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string text = read_text(report_dir / "drawings" / (std::to_string(i) + ".js"));
+    const std::string call = "corvaneDrawing(" + std::to_string(i) + ", ";
+    EXPECT_EQ(text.substr(0, call.size()), call);
+    EXPECT_EQ(text.substr(text.size() - 3), ");\n");
+    drawings.push_back(Json::parse(text.substr(call.size(), text.size() - call.size() - 3)));
+  }
+  return drawings;
+}
+
 // Records the runs like the window does and writes each report beside its output folder.
 // With `prepare` (as the window and the CLI run) each step-2 drawing becomes report text during the run.
 class ReportingView : public test::RecordingView {
@@ -36,7 +57,8 @@ class ReportingView : public test::RecordingView {
     for (const report::Step2DrawingRecord& d : report.step2) {
       if (d.ok && !(d.spooled && d.result.devices.empty())) ++unspooled_drawings;
     }
-    written.push_back(report::write_run_report(report, report::default_report_dir(path_from_utf8(report.output_dir))));
+    written.push_back(
+        report::write_run_report(report, report::default_report_dir(path_from_utf8(report.output_dir))));
   }
   bool wants_run_report() const override { return prepare_; }
   std::vector<fs::path> written;
@@ -103,14 +125,19 @@ TEST_F(DemoPlantReport, TextMadeDuringTheRunIsTheTextOfTheRecords) {
     }
     ASSERT_EQ(view.written.size(), 1u) << c.name;
     EXPECT_EQ(view.unspooled_drawings, 5) << c.name;
-    EXPECT_EQ(read_text(view.written[0] / "devices.csv"), read_text(dir_->path() / "2-report" / "devices.csv"))
+    EXPECT_EQ(read_text(view.written[0] / "devices.csv"),
+              read_text(dir_->path() / "2-report" / "devices.csv"))
         << c.name;
-    auto comparable = [](const fs::path& report_dir) {
-      Json json = Json::parse(read_text(report_dir / "report.json"));
+    auto comparable = [](Json json) {
       for (const char* changing : {"output_dir", "finished_at", "seconds"}) json.erase(changing);
       return json;
     };
-    EXPECT_EQ(comparable(view.written[0]), comparable(dir_->path() / "2-report")) << c.name;
+    const fs::path spooled = dir_->path() / "2-report";
+    EXPECT_EQ(comparable(Json::parse(read_text(view.written[0] / "report.json"))),
+              comparable(Json::parse(read_text(spooled / "report.json"))))
+        << c.name;
+    EXPECT_EQ(comparable(page_data(view.written[0])), comparable(page_data(spooled))) << c.name;
+    EXPECT_EQ(page_drawing_files(view.written[0], 5), page_drawing_files(spooled, 5)) << c.name;
   }
 }
 
@@ -118,13 +145,18 @@ TEST_F(DemoPlantReport, BothReportsStandBesideTheirOutputFoldersWhole) {
   ASSERT_EQ(written_->size(), 2u);
   EXPECT_EQ((*written_)[0], dir_->path() / "1-report");
   EXPECT_EQ((*written_)[1], dir_->path() / "2-report");
+  // Step 2's page has a file per drawing beside it.
+  const std::vector<std::string> step1_files = {"devices.csv", "index.html", "report.json"};
+  const std::vector<std::string> step2_files = {"devices.csv",   "drawings",      "drawings/0.js",
+                                                "drawings/1.js", "drawings/2.js", "drawings/3.js",
+                                                "drawings/4.js", "index.html",    "report.json"};
   for (const char* name : {"1-report", "2-report"}) {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir_->path() / name)) {
-      files.push_back(path_to_utf8(entry.path().filename()));
+    for (const auto& entry : fs::recursive_directory_iterator(dir_->path() / name)) {
+      files.push_back(path_to_utf8(entry.path().lexically_relative(dir_->path() / name).generic_u8string()));
     }
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"devices.csv", "index.html", "report.json"})) << name;
+    EXPECT_EQ(files, std::string(name) == "1-report" ? step1_files : step2_files) << name;
     EXPECT_EQ(read_text(dir_->path() / name / "devices.csv").substr(0, 3), "\xEF\xBB\xBF");
   }
   // The output folders hold drawings only, and no temporary folder is left beside them.
@@ -222,37 +254,102 @@ TEST_F(DemoPlantReport, PicturesLinkToTheFinalDrawingsAndBoxesUseTheirUnits) {
   EXPECT_EQ(feeders, 1);
 }
 
+// The step-2 page holds each drawing's counts and open devices; its drawing files hold the drawings as
+// report.json has them. The step-1 page holds the report whole.
+TEST_F(DemoPlantReport, PageListsTheOpenDevicesAndLeavesTheRestToItsDrawingFiles) {
+  const Json r = report("2-report");
+  const Json page = page_data(dir_->path() / "2-report");
+  Json rest = r;
+  rest.erase("drawings");
+  Json page_rest = page;
+  page_rest.erase("drawings");
+  EXPECT_EQ(page_rest, rest);
+  ASSERT_EQ(page["drawings"].size(), r["drawings"].size());
+  EXPECT_EQ(page_drawing_files(dir_->path() / "2-report", r["drawings"].size()),
+            r["drawings"].get<std::vector<Json>>());
+
+  int open = 0;
+  for (size_t i = 0; i < r["drawings"].size(); ++i) {
+    const Json& drawing = r["drawings"][i];
+    const Json& entry = page["drawings"][i];
+    SCOPED_TRACE(drawing["file"].get<std::string>());
+    for (const char* key : {"file", "output", "outcome", "error"}) EXPECT_EQ(entry[key], drawing[key]) << key;
+    Json counts = {{"devices", drawing["devices"].size()},
+                   {"confirmed", 0},
+                   {"inferred", 0},
+                   {"guessed", 0},
+                   {"missing", 0},
+                   {"manual", 0},
+                   {"excluded", 0},
+                   {"telemetry", 0},
+                   {"alarm_texts", 0},
+                   {"bars", drawing["bars"].size()}};
+    Json needs_attention = Json::array();
+    for (const Json& device : drawing["devices"]) {
+      counts[device["class"].get<std::string>()] = counts[device["class"].get<std::string>()].get<int>() + 1;
+      if (device["class"] == "missing" || device["class"] == "guessed") needs_attention.push_back(device);
+    }
+    for (const Json& text : drawing["telemetry"]) {
+      const char* kind = text["kind"] == "alarm" ? "alarm_texts" : "telemetry";
+      counts[kind] = counts[kind].get<int>() + 1;
+    }
+    EXPECT_EQ(entry["counts"], counts);
+    EXPECT_EQ(entry["open"], needs_attention);
+    open += static_cast<int>(needs_attention.size());
+  }
+  EXPECT_EQ(open, r["totals"]["missing"].get<int>() + r["totals"]["guessed"].get<int>());
+  EXPECT_EQ(page_data(dir_->path() / "1-report"), report("1-report"));
+}
+
 TEST(ReportWriter, ReplacesAnEarlierReportAndRefusesAnyOtherFolder) {
   TempDir dir;
   report::RunReport report;
   report.step = Step::kStep2;
   report.output_dir = dir.sub("2");
+  for (const char* file : {"a.svg", "b.svg"}) {
+    report::Step2DrawingRecord& drawing = report.step2.emplace_back();
+    drawing.file = file;
+    drawing.ok = true;
+    drawing.result.out_path = dir.sub(std::string("2/") + file);
+  }
   const fs::path target = dir.path() / "2-report";
   report::write_run_report(report, target);
+  EXPECT_TRUE(fs::exists(target / "drawings" / "1.js"));
+  // The earlier report's drawing files go with it.
   report.prefix = "DCS07.";
+  report.step2.pop_back();
   report::write_run_report(report, target);
   EXPECT_NE(read_text(target / "report.json").find("DCS07."), std::string::npos);
+  EXPECT_TRUE(fs::exists(target / "drawings" / "0.js"));
+  EXPECT_FALSE(fs::exists(target / "drawings" / "1.js"));
 
-  write_text(dir.path() / "mine" / "notes.txt", "keep me");
-  try {
-    report::write_run_report(report, dir.path() / "mine");
-    FAIL() << "a folder that is no report must not be replaced";
-  } catch (const CorvaneError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "无法写入运行报告 " + dir.sub("mine") + ": 该文件夹已存在且不是运行报告，未覆盖");
+  // A folder with anything but report files is not replaced, in its drawings folder neither.
+  for (const char* stranger :
+       {"mine/notes.txt", "mine-drawings/drawings/notes.txt", "mine-js/drawings/1.js/x.txt"}) {
+    const fs::path folder = dir.path() / path_from_utf8(stranger).begin()->string();
+    write_text(dir.path() / path_from_utf8(stranger), "keep me");
+    try {
+      report::write_run_report(report, folder);
+      ADD_FAILURE() << stranger << ": a folder that is no report must not be replaced";
+    } catch (const CorvaneError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "无法写入运行报告 " + path_to_utf8(folder) + ": 该文件夹已存在且不是运行报告，未覆盖");
+    }
+    EXPECT_EQ(read_text(dir.path() / path_from_utf8(stranger)), "keep me");
   }
-  EXPECT_EQ(read_text(dir.path() / "mine" / "notes.txt"), "keep me");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path()))
     names.push_back(path_to_utf8(entry.path().filename()));
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"2-report", "mine"}));  // no temporary folder left behind
+  // No temporary folder left behind.
+  EXPECT_EQ(names, (std::vector<std::string>{"2-report", "mine", "mine-drawings", "mine-js"}));
 }
 
 TEST(ReportPlaces, ReportFolderIsTheOutputFolderNamedWithReport) {
   EXPECT_EQ(report::default_report_dir("/plant/2"), fs::path("/plant/2-report"));
   EXPECT_EQ(report::default_report_dir("/plant/2/"), fs::path("/plant/2-report"));
-  EXPECT_EQ(report::default_report_dir(path_from_utf8("/厂/最终成图")), path_from_utf8("/厂/最终成图-report"));
+  EXPECT_EQ(report::default_report_dir(path_from_utf8("/厂/最终成图")),
+            path_from_utf8("/厂/最终成图-report"));
   EXPECT_EQ(report::relative_file_url("/plant/2-report", path_from_utf8("/plant/2/疏水 系统.svg")),
             "../2/%E7%96%8F%E6%B0%B4%20%E7%B3%BB%E7%BB%9F.svg");
   EXPECT_EQ(report::relative_file_url("/a/b-report", "/a/b/x#1?.svg"), "../b/x%231%3F.svg");

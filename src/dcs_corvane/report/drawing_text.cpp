@@ -1,9 +1,11 @@
+// A step-2 drawing's share of the run report, made on a helper thread as soon as the drawing is written.
 #include "dcs_corvane/report/drawing_text.h"
 
 #include <utility>
 #include <vector>
 
 #include "dcs_corvane/report/devices_csv.h"
+#include "dcs_corvane/report/page_entry.h"
 #include "dcs_corvane/report/report_json.h"
 
 namespace corvane::report {
@@ -11,6 +13,7 @@ namespace corvane::report {
 PreparedDrawingText prepare_step2_drawing(const Step2DrawingRecord& drawing) {
   PreparedDrawingText text = prepare_step2_json(drawing);
   append_step2_csv_rows(drawing, text.csv_rows);
+  text.page_entry = prepare_page_entry(drawing);
   text.tally = tally_drawing(drawing.result);
   return text;
 }

@@ -5,8 +5,8 @@
 
 namespace corvane::report {
 
-// The drawing's report text: its report.json object but for the picture link, its devices.csv rows and
-// its tally.
+// The drawing's report text: its report.json object but for the picture link, its devices.csv rows, its
+// entry in the page's data and its tally.
 PreparedDrawingText prepare_step2_drawing(const Step2DrawingRecord& drawing);
 
 // Frees the drawing's per-element records once its text is spooled; its counters and output path stay.

@@ -1,7 +1,8 @@
-// The run report's page: fixed markup, style and script around the report's JSON data.
+// The run report's page: fixed markup, style and script (from page/, inlined at build time) around the
+// report's JSON data.
 #include "dcs_corvane/report/report_html.h"
 
-#include "dcs_corvane/report/report_page.h"
+#include "dcs_corvane/report/page_text.h"
 
 namespace corvane::report {
 
@@ -27,8 +28,12 @@ std::string json_for_script_block(std::string_view json) {
   return out;
 }
 
-std::string_view report_page_head() { return kReportPageHead; }
+std::string_view report_page_head() {
+  return {reinterpret_cast<const char*>(page_text::kHead), sizeof page_text::kHead};
+}
 
-std::string_view report_page_tail() { return kReportPageTail; }
+std::string_view report_page_tail() {
+  return {reinterpret_cast<const char*>(page_text::kTail), sizeof page_text::kTail};
+}
 
 }  // namespace corvane::report

@@ -6,9 +6,9 @@
 
 namespace corvane::report {
 
-// The page is its fixed head, the report's JSON text made safe for a script block, and its fixed tail.
-// Nothing from the input reaches the page as markup: the data sits in a JSON script block and the
-// page's script puts it into the document as text only.
+// The page is its fixed head, its data (JSON text, see ReportPageSinks) made safe for a script block, and
+// its fixed tail. Nothing from the input reaches the page as markup: the data sits in a JSON script block
+// and the page's script puts it into the document as text only.
 std::string_view report_page_head();
 std::string_view report_page_tail();
 

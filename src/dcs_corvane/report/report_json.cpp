@@ -8,6 +8,7 @@
 
 #include "common/files.h"
 #include "dcs_corvane/report/json_text.h"
+#include "dcs_corvane/report/page_entry.h"
 #include "dcs_corvane/report/report_spool.h"
 
 namespace corvane::report {
@@ -188,18 +189,30 @@ void append_array(std::string& out, const std::vector<Item>& items, AppendItem a
   out += ']';
 }
 
-// A step-2 drawing's line of report.json, from its text in the run's spool or else from its records.
-std::string step2_drawing_text(const Step2DrawingRecord& d, ReportSpool* spool, const fs::path& report_dir) {
-  const std::string picture =
-      dump_json_text(d.ok ? Json(relative_file_url(report_dir, path_from_utf8(d.result.out_path))) : Json(nullptr));
+// A step-2 drawing's object of report.json and its entry in the page's data.
+struct Step2DrawingText {
+  std::string object;
+  std::string page_entry;
+};
+
+// A step-2 drawing's text, from the run's spool or else from its records (its page entry only for a page).
+Step2DrawingText step2_drawing_text(const Step2DrawingRecord& d, ReportSpool* spool,
+                                    const fs::path& report_dir, bool for_page) {
+  const std::string picture = dump_json_text(
+      d.ok ? Json(relative_file_url(report_dir, path_from_utf8(d.result.out_path))) : Json(nullptr));
+  Step2DrawingText text;
   if (d.spooled) {
-    std::string text = spool->read_json(d.spooled->json_before_picture);
-    text += picture;
-    text += spool->read_json(d.spooled->json_after_picture);
+    text.object = spool->read_json(d.spooled->json_before_picture);
+    text.object += picture;
+    text.object += spool->read_json(d.spooled->json_after_picture);
+    // Read in any case: the spool is read in order.
+    text.page_entry = spool->read_json(d.spooled->page_entry);
     return text;
   }
-  const PreparedDrawingText text = prepare_step2_json(d);
-  return text.json_before_picture + picture + text.json_after_picture;
+  const PreparedDrawingText prepared = prepare_step2_json(d);
+  text.object = prepared.json_before_picture + picture + prepared.json_after_picture;
+  if (for_page) text.page_entry = prepare_page_entry(d);
+  return text;
 }
 
 Json overrides_json(const std::optional<OverridesSummary>& overrides) {
@@ -244,6 +257,8 @@ Json changes_json(const RunChanges* changes) {
 }
 
 }  // namespace
+
+void append_device_json(std::string& out, const DeviceRecord& device) { append_device(out, device); }
 
 PreparedDrawingText prepare_step2_json(const Step2DrawingRecord& d) {
   const InjectionResult& r = d.result;
@@ -302,7 +317,7 @@ std::string relative_file_url(const fs::path& from_dir, const fs::path& target) 
 }
 
 void emit_report_json(const RunReport& report, const fs::path& report_dir, const TextSink& sink,
-                      const RunChanges* changes) {
+                      const ReportPageSinks* page, const RunChanges* changes) {
   Json head;
   head["format"] = 1;
   head["step"] = report.step == Step::kStep1 ? "step1" : "step2";
@@ -331,26 +346,38 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
     tail["changes"] = changes_json(changes);
   }
 
-  // One compact text, a top-level member or a drawing a line, serves both report.json and the page: the
-  // report is never held as one JSON tree, and each drawing is turned into text once.
+  // One compact text, a top-level member or a drawing a line, serves both report.json and the page (which
+  // takes each step-2 drawing's short entry and puts its object in a file of its own): the report is never
+  // held as one JSON tree, and each drawing is turned into text once.
+  auto both = [&](const std::string& text) {
+    sink(text);
+    if (page) page->data(text);
+  };
   auto member = [&](const std::string& key, const Json& value, bool last) {
-    sink(dump_json_text(Json(key)) + ":" + dump_json_text(value) + (last ? "\n" : ",\n"));
+    both(dump_json_text(Json(key)) + ":" + dump_json_text(value) + (last ? "\n" : ",\n"));
   };
   ReportSpool* spool = report.spool.get();
   if (spool) spool->start_reading();
-  sink("{\n");
+  both("{\n");
   for (const auto& [key, value] : head.items()) member(key, value, false);
   const size_t count = report.step == Step::kStep1 ? report.step1.size() : report.step2.size();
-  sink(count == 0 ? "\"drawings\":[],\n" : "\"drawings\":[\n");
+  both(count == 0 ? "\"drawings\":[],\n" : "\"drawings\":[\n");
   for (size_t i = 0; i < count; ++i) {
-    const std::string drawing = report.step == Step::kStep1 ? dump_json_text(step1_drawing_json(report.step1[i]))
-                                                            : step2_drawing_text(report.step2[i], spool, report_dir);
-    const bool more = i + 1 < count;
-    sink(drawing + (more ? ",\n" : "\n],\n"));
+    const char* end = i + 1 < count ? ",\n" : "\n],\n";
+    if (report.step == Step::kStep1) {
+      both(dump_json_text(step1_drawing_json(report.step1[i])) + end);
+      continue;
+    }
+    const Step2DrawingText text = step2_drawing_text(report.step2[i], spool, report_dir, page != nullptr);
+    sink(text.object + end);
+    if (page) {
+      page->drawing(i, text.object);
+      page->data(text.page_entry + end);
+    }
   }
   size_t left = tail.size();
   for (const auto& [key, value] : tail.items()) member(key, value, --left == 0);
-  sink("}\n");
+  both("}\n");
 }
 
 }  // namespace corvane::report

@@ -61,8 +61,10 @@ ReportSpool::~ReportSpool() {
 SpooledDrawing ReportSpool::add(const PreparedDrawingText& text) {
   write(json_, text.json_before_picture);
   write(json_, text.json_after_picture);
+  write(json_, text.page_entry);
   write(csv_, text.csv_rows);
-  return {text.json_before_picture.size(), text.json_after_picture.size(), text.csv_rows.size(), text.tally};
+  return {text.json_before_picture.size(), text.json_after_picture.size(), text.csv_rows.size(),
+          text.page_entry.size(), text.tally};
 }
 
 void ReportSpool::start_reading() {

@@ -22,7 +22,8 @@ class ReportSpool {
   // Stores a drawing's text, drawings in file order; throws CorvaneError when it cannot be written.
   SpooledDrawing add(const PreparedDrawingText& text);
 
-  // Reading, in the order the drawings were added: start_reading() begins a pass over both texts.
+  // Reading, in the order the drawings were added: start_reading() begins a pass over both texts. The
+  // JSON text of a drawing is its object's two parts, then its page entry.
   void start_reading();
   std::string read_json(size_t size);
   std::string read_csv(size_t size);

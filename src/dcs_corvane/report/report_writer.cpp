@@ -31,9 +31,27 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 3> kReportFiles = {"index.html", "devices.csv", "report.json"};
+// The folder of the page's drawing files, "<n>.js" each.
+constexpr std::string_view kDrawingsFolder = "drawings";
 
 std::string report_error(const fs::path& dir, const std::string& cause) {
   return fmt::format("无法写入运行报告 {}: {}", path_to_utf8(dir), cause);
+}
+
+// Whether the name is that of a page's drawing file: digits, then ".js".
+bool is_drawing_file_name(std::string_view name) {
+  const size_t digits = name.find_first_not_of("0123456789");
+  return digits > 0 && digits != std::string_view::npos && name.substr(digits) == ".js";
+}
+
+// Whether the folder holds nothing but the page's drawing files.
+bool holds_only_drawing_files(const fs::path& dir) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+    if (!is_drawing_file_name(path_to_utf8(entry.path().filename())) || !entry.is_regular_file(ec))
+      return false;
+  }
+  return !ec;
 }
 
 // Whether the folder holds nothing but the files a report consists of (an empty folder included).
@@ -41,6 +59,10 @@ bool holds_only_report_files(const fs::path& dir) {
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
     const std::string name = path_to_utf8(entry.path().filename());
+    if (name == kDrawingsFolder && entry.is_directory(ec)) {
+      if (!holds_only_drawing_files(entry.path())) return false;
+      continue;
+    }
     bool known = false;
     for (std::string_view file : kReportFiles) known = known || name == file;
     if (!known || !entry.is_regular_file(ec)) return false;
@@ -125,6 +147,38 @@ void swap_into_place(const fs::path& fresh, const fs::path& target) {
   fs::remove_all(old, ec);
 }
 
+// Writes index.html: the page with its data (the report's text but for the step-2 drawings, which get a short
+// entry) and, for each step-2 drawing, drawings/<n>.js, which hands the drawing's object of report.json to
+// the page when the drawing is opened (a script file loads from a folder, where fetching JSON may not).
+// Writes report.json from the same text.
+void write_json_and_page(const RunReport& report, const fs::path& report_dir, const fs::path& fresh,
+                         const RunChanges* changes) {
+  ReportFile json(fresh / "report.json");
+  ReportFile page(fresh / "index.html");
+  page.write(report_page_head());
+  const fs::path drawings = fresh / path_from_utf8(std::string(kDrawingsFolder));
+  ReportPageSinks sinks;
+  sinks.data = [&page](std::string_view part) { page.write(json_for_script_block(part)); };
+  bool drawings_made = false;
+  sinks.drawing = [&drawings, &drawings_made](size_t index, std::string_view object) {
+    if (!std::exchange(drawings_made, true)) {
+      std::error_code ec;
+      fs::create_directory(drawings, ec);
+      if (ec) throw CorvaneError("无法创建文件夹 " + path_to_utf8(drawings) + ": " + ec.message());
+    }
+    ReportFile file(drawings / fmt::format("{}.js", index));
+    file.write(fmt::format("corvaneDrawing({}, ", index));
+    file.write(object);
+    file.write(");\n");
+    file.close();
+  };
+  emit_report_json(
+      report, report_dir, [&json](std::string_view part) { json.write(part); }, &sinks, changes);
+  page.write(report_page_tail());
+  json.close();
+  page.close();
+}
+
 }  // namespace
 
 fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in) {
@@ -146,17 +200,7 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
   try {
     // Compared before the new report takes the old one's place: the report says what the run changed.
     const std::optional<RunChanges> changes = compare_with_previous(report, report_dir / "report.json");
-    // The JSON goes to report.json and, made safe for a script block, into the page as it is made.
-    ReportFile json(fresh / "report.json");
-    ReportFile page(fresh / "index.html");
-    page.write(report_page_head());
-    emit_report_json(report, report_dir, [&json, &page](std::string_view part) {
-      json.write(part);
-      page.write(json_for_script_block(part));
-    }, changes ? &*changes : nullptr);
-    page.write(report_page_tail());
-    json.close();
-    page.close();
+    write_json_and_page(report, report_dir, fresh, changes ? &*changes : nullptr);
     ReportFile csv(fresh / "devices.csv");
     emit_devices_csv(report, [&csv](std::string_view part) { csv.write(part); });
     csv.close();

@@ -1,4 +1,4 @@
-// Writing a run report folder whole: index.html, devices.csv and report.json.
+// Writing a run report folder whole: index.html (and drawings/ beside it), devices.csv and report.json.
 #pragma once
 
 #include <filesystem>
@@ -7,7 +7,7 @@
 
 namespace corvane::report {
 
-// Writes the three files into a new hidden sibling folder of `report_dir`, then puts that folder in
+// Writes the report's files into a new hidden sibling folder of `report_dir`, then puts that folder in
 // the place of `report_dir`, so that a failure leaves the previous report or the new one, never a mix.
 // An existing `report_dir` is replaced only when it holds nothing but report files; anything else
 // there is refused. Returns the folder written; throws CorvaneError naming the folder and the cause.

@@ -47,6 +47,7 @@ struct PreparedDrawingText {
   std::string json_before_picture;  // its object of report.json up to the value of "picture"
   std::string json_after_picture;   // the rest of that object
   std::string csv_rows;             // its rows of devices.csv
+  std::string page_entry;           // its entry in the page's data (see page_entry.h)
   DrawingTally tally;
 };
 
@@ -55,6 +56,7 @@ struct SpooledDrawing {
   size_t json_before_picture = 0;
   size_t json_after_picture = 0;
   size_t csv_rows = 0;
+  size_t page_entry = 0;
   DrawingTally tally;
 };
 
