@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-dejavu-core xvfb xauth imagemagick python3 time
   chromium    # the browser test of the run report's page
+  clang-format  # scripts/format.sh: Debian 12's clang-format 14 is the reference layout
   util-linux  # setpriv: the permission tests run the tool as an unprivileged user when run as root
 )
 missing=()
