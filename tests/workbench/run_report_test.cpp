@@ -287,7 +287,9 @@ TEST_F(DemoPlantReport, PageListsTheOpenDevicesAndLeavesTheRestToItsDrawingFiles
     Json needs_attention = Json::array();
     for (const Json& device : drawing["devices"]) {
       counts[device["class"].get<std::string>()] = counts[device["class"].get<std::string>()].get<int>() + 1;
-      if (device["class"] == "missing" || device["class"] == "guessed") needs_attention.push_back(device);
+      // Open: not found for sure, or found but unknown to the library.
+      const bool sure = device["class"] == "confirmed" || device["class"] == "inferred";
+      if (!sure || device.value("in_library", true) == false) needs_attention.push_back(device);
     }
     for (const Json& text : drawing["telemetry"]) {
       const char* kind = text["kind"] == "alarm" ? "alarm_texts" : "telemetry";
@@ -297,7 +299,7 @@ TEST_F(DemoPlantReport, PageListsTheOpenDevicesAndLeavesTheRestToItsDrawingFiles
     EXPECT_EQ(entry["open"], needs_attention);
     open += static_cast<int>(needs_attention.size());
   }
-  EXPECT_EQ(open, r["totals"]["missing"].get<int>() + r["totals"]["guessed"].get<int>());
+  EXPECT_GE(open, r["totals"]["missing"].get<int>() + r["totals"]["guessed"].get<int>());
   EXPECT_EQ(page_data(dir_->path() / "1-report"), report("1-report"));
 }
 
