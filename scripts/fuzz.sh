@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 all_targets=(svg_load_write_fuzz native_text_fuzz sama_sheet_fuzz tag_rules_fuzz convert_single_fuzz
-  process_svg_fuzz translate_drawing_fuzz inject_drawing_fuzz correction_table_fuzz)
+  process_svg_fuzz translate_drawing_fuzz inject_drawing_fuzz correction_table_fuzz preview_report_fuzz)
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 build="$(realpath -m "${CORVANE_FUZZ_BUILD:-$here/build-fuzz}")"
 

@@ -104,8 +104,12 @@ ReportDrawing read_drawing(const json& entry) {
 }  // namespace
 
 PreviewReport read_preview_report(const std::filesystem::path& report_json) {
+  return read_preview_report_text(read_file_bytes(report_json), report_json);
+}
+
+PreviewReport read_preview_report_text(std::string_view text, const std::filesystem::path& report_json) {
   const std::string where = path_to_utf8(report_json);
-  const json parsed = json::parse(read_file_bytes(report_json), nullptr, /*allow_exceptions=*/false);
+  const json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) throw CorvaneError("运行报告不是有效的 JSON: " + where);
   try {
     if (text_member(parsed, "step") != "step2") throw CorvaneError("不是步骤 2 的报告");

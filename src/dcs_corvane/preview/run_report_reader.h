@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dcs_corvane/preview/preview_marks.h"
@@ -27,5 +28,8 @@ struct PreviewReport {
 // Reads `report_json`. Throws CorvaneError naming the file and the cause when it cannot be read, is
 // no JSON, is not a step-2 report or lacks a field the preview needs.
 PreviewReport read_preview_report(const std::filesystem::path& report_json);
+
+// The same for the text of a report; `report_json` names it in errors.
+PreviewReport read_preview_report_text(std::string_view text, const std::filesystem::path& report_json);
 
 }  // namespace corvane::preview
