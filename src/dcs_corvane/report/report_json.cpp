@@ -281,7 +281,8 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
     const bool more = i + 1 < count;
     sink(drawing + (more ? ",\n" : "\n],\n"));
   }
-  for (const auto& [key, value] : tail.items()) member(key, value, true);
+  size_t tail_left = tail.size();
+  for (const auto& [key, value] : tail.items()) member(key, value, --tail_left == 0);
   sink("}\n");
 }
 

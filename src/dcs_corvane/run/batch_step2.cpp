@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/files.h"
+#include "common/platform/thread_priority.h"
 #include "common/stale_temp_files.h"
 #include "common/text.h"
 #include "dcs_corvane/run/batch_runs.h"
@@ -18,7 +19,6 @@
 #include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/run/svg_listing.h"
-#include "dcs_corvane/run/thread_priority.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
 namespace corvane {
@@ -76,7 +76,7 @@ struct PendingWrite {
 // a small pass, and the thread that resolves tags should not wait for it. Only the name and the
 // result stay for the commit.
 void write_and_release(TransformedDrawing& drawing) {
-  lower_helper_thread_priority();
+  platform::lower_helper_thread_priority();
   struct Release {
     TransformedDrawing& drawing;
     ~Release() {
@@ -180,7 +180,7 @@ RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_
       if (preparing.size() >= kMaxPreparing) spool_oldest();
       const report::Step2DrawingRecord* source = &record;
       preparing.push_back({&record, std::async(std::launch::async, [source] {
-                             lower_helper_thread_priority();
+                             platform::lower_helper_thread_priority();
                              return report::prepare_step2_drawing(*source);
                            })});
     };
