@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/platform/memory_tuning.h"
 #include "common/svg_io.h"
-#include "dcs_corvane/app/memory_tuning.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +34,7 @@ bool is_svg_name(const fs::path& path) {
 
 int main(int argc, char** argv) {
   // The same allocator settings as the programs it is compared with.
-  corvane::tune_memory_for_batch_runs();
+  corvane::platform::tune_memory_for_batch_runs();
   fs::path svg_dir;
   fs::path out_dir;
   std::vector<fs::path> read_dirs;

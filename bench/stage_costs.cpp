@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/platform/memory_tuning.h"
 #include "common/svg_io.h"
-#include "dcs_corvane/app/memory_tuning.h"
 #include "dcs_corvane/run/native_file_index.h"
 #include "dcs_corvane/run/svg_listing.h"
 #include "software1_dcs_translator/binding_passes.h"
@@ -67,7 +67,7 @@ class StageClock {
 }  // namespace
 
 int main(int argc, char** argv) {
-  corvane::tune_memory_for_batch_runs();
+  corvane::platform::tune_memory_for_batch_runs();
   fs::path plant;
   std::string prefix = "DCS05";
   std::string jump_prefix = "/plant/";

@@ -12,8 +12,6 @@ enable_language(RC)
 
 # Windows 10 is the oldest system the console colours and long paths are written for.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
-# MinGW-w64 declares the thread-safe localtime_r of the run-log time stamps only on request.
-add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
 # PCRE2's pkg-config file does not say that its library is the static one.
 add_compile_definitions(PCRE2_STATIC)

@@ -5,12 +5,12 @@
 
 #include "commands.h"
 #include "common/platform/console.h"
+#include "common/platform/memory_tuning.h"
 #include "common/platform/process.h"
-#include "dcs_corvane/app/memory_tuning.h"
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
-  corvane::tune_memory_for_batch_runs();
+  corvane::platform::tune_memory_for_batch_runs();
   corvane::platform::prepare_console_for_utf8();
   // Folder and file names arrive as UTF-8 on every platform.
   const std::vector<std::string> arguments = corvane::platform::utf8_arguments(argc, argv);

@@ -69,14 +69,17 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
   const fs::path temp = target.parent_path() / path_from_utf8(stem + suffix);
   std::FILE* file = platform::open_file(temp, "wb");
   if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(errno));
-  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  const int write_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
+  // The data reach the disk before the rename, so that after a power loss the target is never a name
+  // without its data.
+  std::string failure = std::fwrite(data.data(), 1, data.size(), file) == data.size()
+                            ? platform::flush_to_disk(file)
+                            : std::strerror(errno);
+  if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
+  if (!failure.empty()) {
     fs::remove(temp, ec);
-    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(written ? errno : write_errno));
+    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   }
-  if (const std::string failure = platform::replace_file(temp, target); !failure.empty()) {
+  if (failure = platform::replace_file(temp, target); !failure.empty()) {
     std::error_code ignored;
     fs::remove(temp, ignored);
     throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);

@@ -16,7 +16,8 @@ std::string path_to_utf8(const std::filesystem::path& path);
 std::string read_file_bytes(const std::filesystem::path& path);
 
 // Writes `data` to a temporary file beside `path` and renames it over `path`, so the target is
-// either the old file or the complete new one. Creates missing parent folders. Throws CorvaneError.
+// either the old file or the complete new one, and the new one is on disk when it returns. Creates
+// missing parent folders. Throws CorvaneError.
 void write_file_atomic(const std::filesystem::path& path, std::string_view data);
 
 // Writes text as a text file: write_file_atomic with every line feed as the platform's line end

@@ -1,5 +1,6 @@
 // The file operations whose form differs between Windows and POSIX systems: opening by a wide path,
-// replacing a file in one step, the case rule of file names and the line end of text files.
+// putting data on the disk, replacing a file in one step, the case rule of file names and the line end
+// of text files.
 #pragma once
 
 #include <cstdio>
@@ -21,10 +22,22 @@ inline constexpr bool kFileNamesIgnoreCase = false;
 // Windows, never through the ANSI code page). Null with errno set on failure.
 std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 
-// Puts `source` in the place of `target` in one step, replacing an existing target, with the data on
-// disk when it returns (Windows: MoveFileExW with replace-existing and write-through). Returns "" on
-// success, else the cause in the user's language; `source` is left in place on failure.
+// Writes what the stream buffers and has the system put the file's data on the disk (fsync;
+// FlushFileBuffers on Windows), so that a file renamed into place afterwards is never found empty or
+// cut after a power loss. The stream stays open. Returns "" on success, else the cause.
+std::string flush_to_disk(std::FILE* file);
+
+// Puts `source` in the place of `target` in one step, replacing an existing target, with the new
+// name on disk when it returns (POSIX: the folder is synced after the rename; Windows: MoveFileExW
+// with replace-existing and write-through). With `source` passed through flush_to_disk before, the
+// target's data are on disk too. Returns "" on success, else the cause in the user's language;
+// `source` is left in place on failure.
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Puts the names in a folder (entries added, removed or renamed) on the disk where the system can
+// sync a folder (not on Windows, whose output renames are write-through instead). A folder that
+// cannot be opened is left to the system: the names are in place, only their timing is not sure.
+void sync_folder(const std::filesystem::path& dir);
 
 // The text with every line feed written as the platform's line end (what a text-mode write does).
 std::string with_platform_line_ends(std::string text);

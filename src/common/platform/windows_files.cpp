@@ -1,7 +1,11 @@
-// File operations on Windows: wide-path opens and MoveFileExW replacement.
+// File operations on Windows: wide-path opens, FlushFileBuffers and MoveFileExW replacement.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include <io.h>
 #include <windows.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "common/platform/files.h"
 #include "common/platform/windows_text.h"
@@ -11,6 +15,14 @@ namespace corvane::platform {
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
   const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
   return _wfopen(path.c_str(), wide_mode.c_str());
+}
+
+std::string flush_to_disk(std::FILE* file) {
+  if (std::fflush(file) != 0) return std::strerror(errno);
+  const intptr_t handle = _get_osfhandle(_fileno(file));
+  if (handle == -1) return std::strerror(EBADF);
+  if (!FlushFileBuffers(reinterpret_cast<HANDLE>(handle))) return system_message(GetLastError());
+  return "";
 }
 
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
@@ -27,6 +39,9 @@ std::string replace_file(const std::filesystem::path& source, const std::filesys
       return system_message(error);
   }
 }
+
+// Write-through renames put the output names on disk; a folder cannot be flushed here by an ordinary handle.
+void sync_folder(const std::filesystem::path&) {}
 
 std::string with_platform_line_ends(std::string text) {
   size_t breaks = 0;

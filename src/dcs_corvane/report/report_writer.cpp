@@ -15,15 +15,11 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/platform/files.h"
+#include "common/platform/folder_exchange.h"
 #include "dcs_corvane/report/devices_csv.h"
 #include "dcs_corvane/report/report_html.h"
 #include "dcs_corvane/report/report_json.h"
 #include "dcs_corvane/report/run_changes.h"
-
-#ifdef __linux__
-#include <fcntl.h>
-#include <stdio.h>
-#endif
 
 namespace corvane::report {
 namespace {
@@ -86,13 +82,15 @@ class ReportFile {
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
   }
   void close() {
+    if (const std::string failure = platform::flush_to_disk(file_); !failure.empty()) fail(failure);
     std::FILE* file = std::exchange(file_, nullptr);
     if (std::fclose(file) != 0) fail(errno);
   }
 
  private:
-  [[noreturn]] void fail(int error) const {
-    throw CorvaneError("无法写入文件 " + path_to_utf8(path_) + ": " + std::strerror(error));
+  [[noreturn]] void fail(int error) const { fail(std::strerror(error)); }
+  [[noreturn]] void fail(const std::string& cause) const {
+    throw CorvaneError("无法写入文件 " + path_to_utf8(path_) + ": " + cause);
   }
   fs::path path_;
   std::FILE* file_;
@@ -109,27 +107,21 @@ fs::path sibling_name(const fs::path& dir, std::string_view role) {
   }
 }
 
-// Exchanges two folders in one step where the file system can; false when it cannot.
-bool exchange_folders(const fs::path& a, const fs::path& b) {
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-  return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
-#else
-  (void)a;
-  (void)b;
-  return false;
-#endif
-}
-
 // Puts the finished folder `fresh` in the place of `target`; the old report ends in `fresh`'s place
 // or is removed.
 void swap_into_place(const fs::path& fresh, const fs::path& target) {
+  // The new files' names reach the disk before the folder's own name does: a power loss leaves one
+  // whole report.
+  platform::sync_folder(fresh);
   std::error_code ec;
   if (!fs::exists(target, ec)) {
     fs::rename(fresh, target, ec);
     if (ec) throw CorvaneError(report_error(target, ec.message()));
+    platform::sync_folder(target.parent_path());
     return;
   }
-  if (exchange_folders(fresh, target)) {
+  if (platform::exchange_folders(fresh, target)) {
+    platform::sync_folder(target.parent_path());
     fs::remove_all(fresh, ec);  // the old report; a leftover is only a hidden folder
     return;
   }
@@ -144,6 +136,7 @@ void swap_into_place(const fs::path& fresh, const fs::path& target) {
     fs::rename(old, target, ignored);
     throw CorvaneError(report_error(target, ec.message()));
   }
+  platform::sync_folder(target.parent_path());
   fs::remove_all(old, ec);
 }
 

@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <ctime>
 
 #include "common/files.h"
+#include "common/platform/local_time.h"
 
 namespace corvane::report {
 namespace {
@@ -118,9 +118,7 @@ RunTotals RunReport::totals() const {
 }
 
 std::string local_time_text() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = platform::local_time(std::chrono::system_clock::now());
   return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1,
                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "dcs_corvane/run/thread_priority.h"
+#include "common/platform/thread_priority.h"
 
 namespace corvane {
 
@@ -44,7 +44,7 @@ void run_in_file_order(int total, int workers, int window, const std::function<v
   bool stopping = false;
 
   auto worker_loop = [&] {
-    lower_helper_thread_priority();
+    platform::lower_helper_thread_priority();
     for (;;) {
       int i;
       {

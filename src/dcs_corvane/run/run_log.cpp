@@ -3,8 +3,7 @@
 
 #include <fmt/format.h>
 
-#include <ctime>
-
+#include "common/platform/local_time.h"
 #include "common/text.h"
 
 namespace corvane {
@@ -19,9 +18,7 @@ LogStyle choose_log_style(std::string_view line) {
 }
 
 std::string log_time_stamp(std::chrono::system_clock::time_point when) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = platform::local_time(when);
   return fmt::format("[{:02}:{:02}:{:02}] ", local.tm_hour, local.tm_min, local.tm_sec);
 }
 

@@ -14,7 +14,7 @@
 #include "dcs_corvane/run/ordered_parallel.h"
 #include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/run/svg_listing.h"
-#include "dcs_corvane/run/thread_priority.h"
+#include "common/platform/thread_priority.h"
 
 namespace corvane {
 namespace {
@@ -53,7 +53,7 @@ std::string not_injected_line(const std::string& message, const std::string& nam
 // a small pass, and the thread that resolves tags should not wait for it. Only the name and the
 // result stay for the commit.
 void write_and_release(TransformedDrawing& drawing) {
-  lower_helper_thread_priority();
+  platform::lower_helper_thread_priority();
   struct Release {
     TransformedDrawing& drawing;
     ~Release() {
@@ -135,7 +135,7 @@ void Step2Run::start_report() {
   corrected_ids_.resize(entries_.size());
   // The records say whether the library knows each tag, whichever way the report is made.
   library_words_ = std::async(std::launch::async, [paths = injector_->all_goc.distinct_paths()] {
-                     lower_helper_thread_priority();
+                     platform::lower_helper_thread_priority();
                      return std::make_shared<const LibraryWords>(LibraryWords::read(paths));
                    }).share();
 }
@@ -252,7 +252,7 @@ void Step2Run::prepare_text(report::Step2DrawingRecord& record) {
   report::Step2DrawingRecord* source = &record;
   preparing_.push_back({&record, std::async(std::launch::async, [source, words = library_words_,
                                                                    prefix = run_report_.prefix] {
-                          lower_helper_thread_priority();
+                          platform::lower_helper_thread_priority();
                           mark_tags_in_library(source->result.devices, *words.get(), prefix);
                           return report::prepare_step2_drawing(*source);
                         })});

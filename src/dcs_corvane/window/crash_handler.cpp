@@ -22,7 +22,9 @@ std::string demangled(const char* name) {
 }
 
 // Whether a box can be shown at all: without a display, creating the application would abort.
-// On the headless platforms nobody could close the box, so it would hold the process forever.
+// On the headless platforms nobody could close the box, so it would hold the process forever. Which
+// platforms have a desktop is Qt's own knowledge (the Windows and macOS plugins always do, the others
+// need a display server named in the environment), so the check on Qt's system macros stays here.
 bool can_show_box() {
   const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
   if (platform.startsWith("offscreen") || platform.startsWith("minimal")) return false;

@@ -1,11 +1,11 @@
-// Allocator settings for the batch runs.
-#include "dcs_corvane/app/memory_tuning.h"
+// Allocator settings on POSIX systems: glibc's malloc thresholds; other C libraries keep their own.
+#include "common/platform/memory_tuning.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-namespace corvane {
+namespace corvane::platform {
 
 void tune_memory_for_batch_runs() {
 #if defined(__GLIBC__)
@@ -18,4 +18,4 @@ void tune_memory_for_batch_runs() {
 #endif
 }
 
-}  // namespace corvane
+}  // namespace corvane::platform

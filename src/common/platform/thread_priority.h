@@ -1,7 +1,7 @@
 // The scheduling priority of the helper threads of a batch run.
 #pragma once
 
-namespace corvane {
+namespace corvane::platform {
 
 // Lowers the calling thread's priority below that of the thread that started the run. Helpers of a
 // run (loading, converting, writing) call it first, so that on a machine with fewer cores than
@@ -9,4 +9,4 @@ namespace corvane {
 // held up behind them. Does nothing where the system does not allow it.
 void lower_helper_thread_priority();
 
-}  // namespace corvane
+}  // namespace corvane::platform
