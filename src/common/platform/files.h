@@ -35,8 +35,8 @@ std::string flush_to_disk(std::FILE* file);
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Puts the names in a folder (entries added, removed or renamed) on the disk where the system can
-// sync a folder (not on Windows, whose output renames are write-through instead). A folder that
-// cannot be opened is left to the system: the names are in place, only their timing is not sure.
+// sync a folder (Windows documents no such call; replace_file is write-through there). A folder that
+// cannot be opened is left to the system: the names are in place, only when they reach the disk is not sure.
 void sync_folder(const std::filesystem::path& dir);
 
 // The text with every line feed written as the platform's line end (what a text-mode write does).

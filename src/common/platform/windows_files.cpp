@@ -40,7 +40,7 @@ std::string replace_file(const std::filesystem::path& source, const std::filesys
   }
 }
 
-// Write-through renames put the output names on disk; a folder cannot be flushed here by an ordinary handle.
+// Windows documents no call that puts a folder's entries on the disk; file replacements are write-through.
 void sync_folder(const std::filesystem::path&) {}
 
 std::string with_platform_line_ends(std::string text) {
