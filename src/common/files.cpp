@@ -47,7 +47,7 @@ std::string read_file_bytes(const fs::path& path) {
   return data;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view data) {
+void write_file_atomic(const fs::path& path, std::string_view data, Durability durability) {
   static std::atomic<unsigned> counter{0};
   const fs::path target = path.has_parent_path() ? path : fs::path(".") / path;
   std::error_code ec;
@@ -69,11 +69,14 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
   const fs::path temp = target.parent_path() / path_from_utf8(stem + suffix);
   std::FILE* file = platform::open_file(temp, "wb");
   if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(errno));
-  // The data reach the disk before the rename, so that after a power loss the target is never a name
-  // without its data.
-  std::string failure = std::fwrite(data.data(), 1, data.size(), file) == data.size()
-                            ? platform::flush_to_disk(file)
-                            : std::strerror(errno);
+  // Where asked, the data reach the disk before the rename, so that after a power loss the target is
+  // never a name without its data.
+  std::string failure;
+  if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+    failure = std::strerror(errno);
+  } else if (durability == Durability::kOnDisk) {
+    failure = platform::flush_to_disk(file);
+  }
   if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
   if (!failure.empty()) {
     fs::remove(temp, ec);
@@ -84,10 +87,11 @@ void write_file_atomic(const fs::path& path, std::string_view data) {
     fs::remove(temp, ignored);
     throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   }
+  if (durability == Durability::kOnDisk) platform::sync_folder(target.parent_path());
 }
 
-void write_text_file_atomic(const fs::path& path, std::string text) {
-  write_file_atomic(path, platform::with_platform_line_ends(std::move(text)));
+void write_text_file_atomic(const fs::path& path, std::string text, Durability durability) {
+  write_file_atomic(path, platform::with_platform_line_ends(std::move(text)), durability);
 }
 
 std::vector<std::string> list_directory(const fs::path& dir) {

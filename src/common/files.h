@@ -15,14 +15,26 @@ std::string path_to_utf8(const std::filesystem::path& path);
 // Whole file as bytes; throws CorvaneError naming the file and the cause.
 std::string read_file_bytes(const std::filesystem::path& path);
 
+// How far a replaced file is protected.
+enum class Durability {
+  // The old or the complete new file after a crash of the program; after a power loss it may be
+  // either, or empty. For the outputs of a run, which the next run writes again: syncing each of
+  // thousands of drawings costs about a sixth of a run.
+  kWholeFile,
+  // Also on the disk when the call returns (data synced before the rename, the folder after it): for
+  // the program's own files and the engineers' work, which nothing writes again.
+  kOnDisk,
+};
+
 // Writes `data` to a temporary file beside `path` and renames it over `path`, so the target is
-// either the old file or the complete new one, and the new one is on disk when it returns. Creates
-// missing parent folders. Throws CorvaneError.
-void write_file_atomic(const std::filesystem::path& path, std::string_view data);
+// either the old file or the complete new one. Creates missing parent folders. Throws CorvaneError.
+void write_file_atomic(const std::filesystem::path& path, std::string_view data,
+                       Durability durability = Durability::kOnDisk);
 
 // Writes text as a text file: write_file_atomic with every line feed as the platform's line end
 // (carriage return and line feed on Windows).
-void write_text_file_atomic(const std::filesystem::path& path, std::string text);
+void write_text_file_atomic(const std::filesystem::path& path, std::string text,
+                            Durability durability = Durability::kOnDisk);
 
 // Names of the entries of one folder, in the order the file system lists them.
 std::vector<std::string> list_directory(const std::filesystem::path& dir);

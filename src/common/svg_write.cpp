@@ -204,7 +204,8 @@ std::string serialize_document(const Document& document) {
 }
 
 void write_svg(const Document& document, const std::filesystem::path& path) {
-  write_text_file_atomic(path, serialize_document(document));
+  // A drawing is an output of a run, which the next run writes again.
+  write_text_file_atomic(path, serialize_document(document), Durability::kWholeFile);
 }
 
 }  // namespace corvane

@@ -27,11 +27,10 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 // cut after a power loss. The stream stays open. Returns "" on success, else the cause.
 std::string flush_to_disk(std::FILE* file);
 
-// Puts `source` in the place of `target` in one step, replacing an existing target, with the new
-// name on disk when it returns (POSIX: the folder is synced after the rename; Windows: MoveFileExW
-// with replace-existing and write-through). With `source` passed through flush_to_disk before, the
-// target's data are on disk too. Returns "" on success, else the cause in the user's language;
-// `source` is left in place on failure.
+// Puts `source` in the place of `target` in one step, replacing an existing target (POSIX: rename;
+// Windows: MoveFileExW with replace-existing and write-through). Readers see the old or the new file,
+// never a mix. Returns "" on success, else the cause in the user's language; `source` is left in place
+// on failure. The new name reaches the disk with sync_folder of the target's folder (POSIX).
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Puts the names in a folder (entries added, removed or renamed) on the disk where the system can

@@ -23,7 +23,6 @@ std::string flush_to_disk(std::FILE* file) {
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
   // rename() replaces the target atomically within one file system; the folder holds the new name.
   if (std::rename(source.c_str(), target.c_str()) != 0) return std::strerror(errno);
-  sync_folder(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
   return "";
 }
 

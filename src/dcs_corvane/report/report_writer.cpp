@@ -82,7 +82,6 @@ class ReportFile {
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
   }
   void close() {
-    if (const std::string failure = platform::flush_to_disk(file_); !failure.empty()) fail(failure);
     std::FILE* file = std::exchange(file_, nullptr);
     if (std::fclose(file) != 0) fail(errno);
   }
@@ -110,18 +109,15 @@ fs::path sibling_name(const fs::path& dir, std::string_view role) {
 // Puts the finished folder `fresh` in the place of `target`; the old report ends in `fresh`'s place
 // or is removed.
 void swap_into_place(const fs::path& fresh, const fs::path& target) {
-  // The new files' names reach the disk before the folder's own name does: a power loss leaves one
-  // whole report.
-  platform::sync_folder(fresh);
+  // Readers see the old report or the new one whole. The files are not synced to the disk: the next run
+  // writes its report again, and syncing a report of a whole plant (one file per drawing) costs seconds.
   std::error_code ec;
   if (!fs::exists(target, ec)) {
     fs::rename(fresh, target, ec);
     if (ec) throw CorvaneError(report_error(target, ec.message()));
-    platform::sync_folder(target.parent_path());
     return;
   }
   if (platform::exchange_folders(fresh, target)) {
-    platform::sync_folder(target.parent_path());
     fs::remove_all(fresh, ec);  // the old report; a leftover is only a hidden folder
     return;
   }
@@ -136,7 +132,6 @@ void swap_into_place(const fs::path& fresh, const fs::path& target) {
     fs::rename(old, target, ignored);
     throw CorvaneError(report_error(target, ec.message()));
   }
-  platform::sync_folder(target.parent_path());
   fs::remove_all(old, ec);
 }
 
