@@ -1,14 +1,13 @@
 // Step-2 resolution over a generated library that the pin map cannot answer, with and without the
 // library scan's per-file memory (arg 1 = memory on). Answers are the same; only the reads differ.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "common/files.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -29,13 +28,14 @@ class GeneratedLibrary {
     for (int sheet = 1; sheet <= kSheets; ++sheet) {
       std::string text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<sheet>\n";
       for (int line = 0; text.size() < 40'000; ++line) {
-        text += fmt::format("<line id=\"ln{0}\" x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"3\" stroke=\"#00ff00\"/>\n", line,
-                            line % 97, line % 13);
+        text +=
+            fmt::format("<line id=\"ln{0}\" x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"3\" stroke=\"#00ff00\"/>\n",
+                        line, line % 97, line % 13);
         if (line % 50 == 0) {
           const int device = (line / 50) % kDevicesPerSheet;
           if (device % 3 != 2) {
-            text += fmt::format("<text>@@UNIT1:10HFB{:02}AP{:03}XA01@@10HFB{:02}AP{:03}ZS@</text>\n", sheet % 100,
-                                device, sheet % 100, device);
+            text += fmt::format("<text>@@UNIT1:10HFB{:02}AP{:03}XA01@@10HFB{:02}AP{:03}ZS@</text>\n",
+                                sheet % 100, device, sheet % 100, device);
           }
         }
       }
@@ -44,8 +44,9 @@ class GeneratedLibrary {
       fs::create_directories(path.parent_path());
       std::ofstream(path, std::ios::binary) << text;
       for (int device = 0; device < kDevicesPerSheet; ++device) {
-        devices_.push_back({fmt::format("{:02}_{:04}|10HFB{:02}AP{:03}", sheet % 10 + 1, sheet, sheet % 100, device),
-                            fmt::format("$W=10HFB{:02}AP{:03}RN", sheet % 100, device)});
+        devices_.push_back(
+            {fmt::format("{:02}_{:04}|10HFB{:02}AP{:03}", sheet % 10 + 1, sheet, sheet % 100, device),
+             fmt::format("$W=10HFB{:02}AP{:03}RN", sheet % 100, device)});
       }
     }
   }
@@ -89,7 +90,11 @@ void BM_ResolveDevicesThroughLibraryScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lib.devices().size()));
   state.counters["found_in_library"] = static_cast<double>(scanned);
 }
-BENCHMARK(BM_ResolveDevicesThroughLibraryScan)->ArgName("memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveDevicesThroughLibraryScan)
+    ->ArgName("memory")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,11 @@
 // Speed of the SAMA library side: indexing a 20,000-file library by name, and parsing one 2 MB sheet.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "common/files.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -80,7 +79,8 @@ const BenchFolder& large_sheet(size_t* bytes_out) {
     for (int i = 0; sheet.size() < 2'000'000; ++i) {
       const int k = i % 4;
       sheet += fmt::format(
-          "<itemGroup id=\"blk{0}\" x=\"{1}\" y=\"{2}\" utype=\"{3}\" udefpros=\"[Name@\xc3\xfb\xb3\xc6@@0@@{0}#"
+          "<itemGroup id=\"blk{0}\" x=\"{1}\" y=\"{2}\" utype=\"{3}\" "
+          "udefpros=\"[Name@\xc3\xfb\xb3\xc6@@0@@{0}#"
           "\xb8\xf8\xcb\xae\xb1\xc3@[AlgStOut@\xca\xe4\xb3\xf6@@1@@G1P0101O{0}@[{4}@\xd7\xb4\xcc\xac@@2@@"
           "UNIT1:10HFB{5:02}AP{6:03}ZS@[StartCmd@\xc6\xf4\xb6\xaf@@3@@10HFB{5:02}AP{6:03}XB01@\">\n"
           "  <line x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\" stroke=\"#00ff00\"/>\n"

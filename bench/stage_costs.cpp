@@ -43,7 +43,8 @@ class StageClock {
       std::chrono::steady_clock::time_point start;
       ~Stop() {
         if (!clock.seconds_.count(stage)) clock.order_.push_back(stage);
-        clock.seconds_[stage] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clock.seconds_[stage] +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       }
     } stop{*this, stage, start};
     return work();
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
       if (native_path) {
         native = step1.time("read native file", [&] { return read_native_graphic_file(*native_path); });
       }
-      Document doc = step1.time("load svg", [&] { return safe_parse_svg(plant / "svg" / path_from_utf8(name)); });
+      Document doc =
+          step1.time("load svg", [&] { return safe_parse_svg(plant / "svg" / path_from_utf8(name)); });
       step1.time("clutter icons", [&] { mark_clutter_icons(doc, name); });
       step1.time("bars", [&] { return bind_bars(doc, native); });
       step1.time("devices", [&] { return bind_devices(doc, native); });
@@ -110,11 +112,11 @@ int main(int argc, char** argv) {
     step1.print("step 1 (text coordinates check left out)");
 
     StageClock step2;
-    DcsPointInjector injector = step2.time("library index", [&] {
-      return DcsPointInjector(path_to_utf8(plant / "project" / "sama"), prefix);
-    });
+    DcsPointInjector injector = step2.time(
+        "library index", [&] { return DcsPointInjector(path_to_utf8(plant / "project" / "sama"), prefix); });
     for (const std::string& name : list_svg_entries(work / "mid")) {
-      Document doc = step2.time("load svg", [&] { return safe_parse_svg(work / "mid" / path_from_utf8(name)); });
+      Document doc =
+          step2.time("load svg", [&] { return safe_parse_svg(work / "mid" / path_from_utf8(name)); });
       Element* root = doc.root;
       step2.time("ids", [&] { normalize_ids(root); });
       injector.current_file_dom = step2.time("domain", [&] { return find_drawing_domain(name, root); });

@@ -8,11 +8,13 @@
 namespace {
 
 std::string make_drawing(size_t target_bytes) {
-  std::string xml = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\">\n";
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\">\n";
   for (int i = 0; xml.size() < target_bytes; ++i) {
     const std::string n = std::to_string(i);
     xml += "  <g id=\"g" + n + "\" x=\"" + n + "\" y=\"10\" width=\"20\" height=\"20\">\n";
-    xml += "    <rect id=\"r" + n + "\" x=\"" + n + "\" y=\"10\" width=\"20\" height=\"20\" style=\"fill:#00ff00;stroke:#000\"/>\n";
+    xml += "    <rect id=\"r" + n + "\" x=\"" + n +
+           "\" y=\"10\" width=\"20\" height=\"20\" style=\"fill:#00ff00;stroke:#000\"/>\n";
     xml += "    <text id=\"t" + n + "\" x=\"" + n + "\" y=\"40\">泵 " + n + " &amp; 阀</text>\n  </g>\n";
   }
   return xml + "</svg>\n";

@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;
   using namespace corvane;
-  const auto [svg, native] = fuzzing::split_parts(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto [svg, native] =
+      fuzzing::split_parts(std::string_view(reinterpret_cast<const char*>(data), size));
   const fs::path dir = fuzzing::scratch_dir();
   const fs::path svg_path = dir / "display.svg";
   const fs::path native_path = dir / "display.gbp";
@@ -25,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static const DcsRawTranslator translator;
   try {
-    const TranslationResult result = translator.convert_single(path_to_utf8(svg_path), path_to_utf8(native_path),
-                                                               path_to_utf8(out_path), "displays/");
+    const TranslationResult result = translator.convert_single(
+        path_to_utf8(svg_path), path_to_utf8(native_path), path_to_utf8(out_path), "displays/");
     fuzzing::require(fs::is_regular_file(out_path), "success without an output file");
     fuzzing::require(result.physical_equipment_tagged >= 0 && result.telemetry_lables >= 0 &&
                          result.bars_attached >= 0 && result.nav_buttons_attached >= 0,

@@ -1,6 +1,8 @@
 // Helpers shared by the fuzz targets: a private scratch folder, input splitting and hard checks.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
-
-#include <unistd.h>
 
 namespace corvane::fuzzing {
 

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const preview::PreviewReport report = preview::read_preview_report_text(text, "report.json");
     for (const preview::ReportDrawing& drawing : report.drawings) {
       for (const preview::Mark& mark : drawing.marks) {
-        fuzzing::require(mark.mark_class == preview::mark_class_from_name(preview::mark_class_name(mark.mark_class)),
-                         "a mark class that does not name itself");
+        fuzzing::require(
+            mark.mark_class == preview::mark_class_from_name(preview::mark_class_name(mark.mark_class)),
+            "a mark class that does not name itself");
         (void)preview::outline_box(mark);
         (void)preview::stage_label(mark.stage);
       }

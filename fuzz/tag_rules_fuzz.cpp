@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const size_t line_end = input.find('\n');
   const std::string_view head = input.substr(0, line_end);
-  const std::string_view rest = line_end == std::string_view::npos ? std::string_view{} : input.substr(line_end + 1);
+  const std::string_view rest =
+      line_end == std::string_view::npos ? std::string_view{} : input.substr(line_end + 1);
   const bool valid = valid_utf8(input);
 
   const std::string prefix = normalize_unit_prefix(std::string(head));

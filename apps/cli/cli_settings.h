@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/app/settings.h"
+#include "dcs_corvane/run/batch_runs.h"
 
 namespace corvane::cli {
 

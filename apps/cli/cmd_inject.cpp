@@ -1,10 +1,9 @@
 // The "inject" subcommand: one intermediate SVG through step 2, its counters printed as JSON.
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "commands.h"
 #include "dcs_corvane/app/settings.h"
@@ -59,7 +58,8 @@ int run_inject(const InjectOptions& options) {
 
 void add_inject_command(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<InjectOptions>();
-  auto* cmd = app.add_subcommand("inject", "one intermediate SVG to one final SVG; prints the counters as JSON");
+  auto* cmd =
+      app.add_subcommand("inject", "one intermediate SVG to one final SVG; prints the counters as JSON");
   cmd->add_option("--in", options->in, "intermediate SVG")->required();
   cmd->add_option("--out", options->out, "final SVG to write")->required();
   cmd->add_option("--sama-dir", options->sama_dir, "SAMA library folder (default: the settings file)");

@@ -1,9 +1,8 @@
 // The "resolve" subcommand: one device's point tag, device type and the stage that found them.
 #include <iostream>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "cli_settings.h"
 #include "commands.h"
@@ -22,9 +21,9 @@ struct ResolveOptions {
 int run_resolve(const ResolveOptions& options) {
   const Settings settings = options.settings.apply(load_cli_settings());
   DcsPointInjector injector(settings.sw2_sama_dir, settings.sw2_prefix);
-  const ResolutionTrace trace =
-      injector.resolve_sama_traced(options.raw_tag, options.raw_scpt, options.popup, options.dev_name,
-                                   options.raw_anim, options.raw_domain, options.gbp_udef, options.default_domain);
+  const ResolutionTrace trace = injector.resolve_sama_traced(
+      options.raw_tag, options.raw_scpt, options.popup, options.dev_name, options.raw_anim,
+      options.raw_domain, options.gbp_udef, options.default_domain);
   if (options.json) {
     nlohmann::ordered_json json;
     json["tag"] = trace.tag;
@@ -44,9 +43,10 @@ int run_resolve(const ResolveOptions& options) {
 
 void add_resolve_command(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<ResolveOptions>();
-  auto* cmd = app.add_subcommand(
-      "resolve", "one device's point tag, device type and the stage that found them (values starting "
-                 "with \"-\" as --raw-tag=-x)");
+  auto* cmd =
+      app.add_subcommand("resolve",
+                         "one device's point tag, device type and the stage that found them (values starting "
+                         "with \"-\" as --raw-tag=-x)");
   options->settings.add_text(*cmd, "--sama-dir", {&Settings::sw2_sama_dir},
                              "SAMA library folder (default: the settings file)");
   options->settings.add_text(*cmd, "--prefix", {&Settings::sw2_prefix},

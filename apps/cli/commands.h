@@ -1,9 +1,8 @@
 // The subcommands of dcs-corvane-cli; each registers its options and the action that runs it.
 #pragma once
 
-#include <functional>
-
 #include <CLI/CLI.hpp>
+#include <functional>
 
 namespace corvane::cli {
 

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "common/files.h"
-#include "dcs_corvane/report/report_writer.h"
 #include "dcs_corvane/report/output_siblings.h"
+#include "dcs_corvane/report/report_writer.h"
 
 namespace corvane::cli {
 

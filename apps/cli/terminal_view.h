@@ -35,7 +35,9 @@ class TerminalView : public RunView {
   void set_correction_table_file(std::optional<std::string> file) { correction_table_ = std::move(file); }
 
   // Hands each completed run's record to `handler` (the report writing).
-  void on_run_recorded(std::function<void(const report::RunReport&)> handler) { on_recorded_ = std::move(handler); }
+  void on_run_recorded(std::function<void(const report::RunReport&)> handler) {
+    on_recorded_ = std::move(handler);
+  }
 
   // The last status line text.
   const std::string& status() const { return status_; }

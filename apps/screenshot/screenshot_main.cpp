@@ -13,8 +13,8 @@
 // With --uncaught-failure it installs the window's crash handler and throws, so that a script can check the
 // crash log a program built like the window writes beside itself (with QT_QPA_PLATFORM=minimal, no box).
 #include <QApplication>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>

@@ -41,7 +41,8 @@ void Element::set(std::string_view attr, std::string value) {
 }
 
 bool Element::remove(std::string_view attr) {
-  auto it = std::find_if(attributes.begin(), attributes.end(), [&](const Attribute& a) { return is_plain(a, attr); });
+  auto it = std::find_if(attributes.begin(), attributes.end(),
+                         [&](const Attribute& a) { return is_plain(a, attr); });
   if (it == attributes.end()) return false;
   attributes.erase(it);
   return true;

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "common/error.h"
-#include "common/stale_temp_files.h"
 #include "common/platform/files.h"
 #include "common/platform/process.h"
+#include "common/stale_temp_files.h"
 
 namespace corvane {
 namespace fs = std::filesystem;

@@ -55,9 +55,13 @@ bool RegexMatch::matched(size_t index) const {
   return index < offsets_.size() && offsets_[index].first != std::string_view::npos;
 }
 
-size_t RegexMatch::start(size_t index) const { return matched(index) ? offsets_[index].first : std::string_view::npos; }
+size_t RegexMatch::start(size_t index) const {
+  return matched(index) ? offsets_[index].first : std::string_view::npos;
+}
 
-size_t RegexMatch::end(size_t index) const { return matched(index) ? offsets_[index].second : std::string_view::npos; }
+size_t RegexMatch::end(size_t index) const {
+  return matched(index) ? offsets_[index].second : std::string_view::npos;
+}
 
 Regex::Regex(std::string_view pattern, uint32_t flags) : impl_(std::make_unique<Impl>()) {
   uint32_t options = 0;
@@ -72,8 +76,8 @@ Regex::Regex(std::string_view pattern, uint32_t flags) : impl_(std::make_unique<
   if (!impl_->code) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error, message, sizeof message);
-    throw std::logic_error("bad pattern '" + std::string(pattern) + "' at " + std::to_string(error_offset) + ": " +
-                           reinterpret_cast<const char*>(message));
+    throw std::logic_error("bad pattern '" + std::string(pattern) + "' at " + std::to_string(error_offset) +
+                           ": " + reinterpret_cast<const char*>(message));
   }
   pcre2_jit_compile(impl_->code, PCRE2_JIT_COMPLETE);
 }
@@ -82,12 +86,13 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-std::optional<RegexMatch> Regex::run(const Impl& impl, std::string_view subject, size_t start, uint32_t options) {
+std::optional<RegexMatch> Regex::run(const Impl& impl, std::string_view subject, size_t start,
+                                     uint32_t options) {
   if (start > subject.size()) return std::nullopt;
   pcre2_code* code = impl.code;
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, options,
-                             data, thread_match_context());
+  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                             options, data, thread_match_context());
   if (rc < 0) {
     pcre2_match_data_free(data);
     return std::nullopt;  // no match, or a resource limit: both mean "not found"

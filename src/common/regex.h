@@ -65,7 +65,8 @@ class Regex {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  static std::optional<RegexMatch> run(const Impl& impl, std::string_view subject, size_t start, uint32_t options);
+  static std::optional<RegexMatch> run(const Impl& impl, std::string_view subject, size_t start,
+                                       uint32_t options);
 };
 
 }  // namespace corvane

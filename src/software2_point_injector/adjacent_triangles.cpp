@@ -24,7 +24,8 @@ bool may_be_triangle(const TopLevelEntry& entry) {
 }
 
 bool fill_is_none(const Element& elem) {
-  return contains(to_lower_unicode(elem.get("style")), "fill:none") || to_lower_unicode(elem.get("fill")) == "none";
+  return contains(to_lower_unicode(elem.get("style")), "fill:none") ||
+         to_lower_unicode(elem.get("fill")) == "none";
 }
 
 bool is_triangle(const TopLevelEntry& entry) {
@@ -32,11 +33,12 @@ bool is_triangle(const TopLevelEntry& entry) {
   if (entry.tag == "path" || entry.tag == "polygon") {
     if (fill_is_none(elem)) return false;
     const std::string& d = elem.get("d");
-    if (!d.empty() && (contains(d, "z") || contains(d, "Z")) && std::count(d.begin(), d.end(), 'L') >= 2) return true;
+    if (!d.empty() && (contains(d, "z") || contains(d, "Z")) && std::count(d.begin(), d.end(), 'L') >= 2)
+      return true;
     return entry.tag == "polygon" && entry.w > 0 && entry.w <= 26 && entry.h > 0 && entry.h <= 26;
   }
-  if (entry.tag == "g" && entry.type == "group" && entry.w > 0 && entry.w <= 20 && entry.h > 0 && entry.h <= 20 &&
-      elem.children.size() == 1) {
+  if (entry.tag == "g" && entry.type == "group" && entry.w > 0 && entry.w <= 20 && entry.h > 0 &&
+      entry.h <= 20 && elem.children.size() == 1) {
     const std::string& child = elem.children.front()->local_name();
     return child == "path" || child == "polygon";
   }

@@ -94,7 +94,8 @@ int format_bars(Element* root, const DcsPointInjector& injector, std::vector<Bar
       elem->remove(attr);
     }
     if (records) {
-      records->push_back({elem->get("id"), tag, min_text, max_text, read_element_box(*elem), std::move(automatic)});
+      records->push_back(
+          {elem->get("id"), tag, min_text, max_text, read_element_box(*elem), std::move(automatic)});
     }
     ++bars;
   }

@@ -10,7 +10,7 @@ namespace corvane {
 namespace {
 
 // Annotations pass from a button to the equipment in this order.
-constexpr std::string_view kButtonCopyOrder[] = {"popup",   "dev_name",   "raw_scpt", "raw_tag",
+constexpr std::string_view kButtonCopyOrder[] = {"popup",    "dev_name",   "raw_scpt", "raw_tag",
                                                  "raw_anim", "raw_domain", "gbp_udef"};
 
 // A box from (x, y) to (x + w, y + h).
@@ -40,8 +40,10 @@ bool has_chinese_label(const Element& button) {
 bool covers(const Box& button, const Box& entry) {
   const double area = entry.area();
   if (!(area > 0) || !(area <= 5.0 * button.area())) return false;
-  const double overlap_w = std::max(0.0, std::min(button.right(), entry.right()) - std::max(button.x, entry.x));
-  const double overlap_h = std::max(0.0, std::min(button.bottom(), entry.bottom()) - std::max(button.y, entry.y));
+  const double overlap_w =
+      std::max(0.0, std::min(button.right(), entry.right()) - std::max(button.x, entry.x));
+  const double overlap_h =
+      std::max(0.0, std::min(button.bottom(), entry.bottom()) - std::max(button.y, entry.y));
   if (overlap_w * overlap_h / area >= 0.3) return true;
   const double cx = entry.centre_x();
   const double cy = entry.centre_y();
@@ -72,7 +74,8 @@ std::vector<Element*> match_button_boxes(const std::vector<TopLevelEntry>& table
       if (!covers(button_box, entry_box)) continue;
       matched = true;
       for (std::string_view attr : kButtonCopyOrder) {
-        if (button.elem->is_set(attr) && !entry->elem->is_set(attr)) entry->elem->set(attr, button.elem->get(attr));
+        if (button.elem->is_set(attr) && !entry->elem->is_set(attr))
+          entry->elem->set(attr, button.elem->get(attr));
       }
     }
     if (matched) boxes.push_back(button.elem);

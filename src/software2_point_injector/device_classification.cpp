@@ -38,8 +38,8 @@ DeviceClass classify_device(const DeviceClues& c) {
     out.is_motor = false;
   } else {
     out.is_motor =
-        contains_any(c.full_info,
-                     {"泵", "风机", "给煤", "磨煤", "电机", "排粉", "压缩机", "干燥机", "除湿机", "马达", "mtr"}) &&
+        contains_any(c.full_info, {"泵", "风机", "给煤", "磨煤", "电机", "排粉", "压缩机", "干燥机", "除湿机",
+                                   "马达", "mtr"}) &&
         !contains_any(c.full_info, {"电动门", "气动门", "调节门", "调门", "截断门", "截止阀", "闸阀"});
   }
 
@@ -70,8 +70,8 @@ DeviceClass classify_device(const DeviceClues& c) {
   } else {
     out.is_modulating =
         contains_any(to_lower_unicode(c.raw_scpt), {"pts", "psof", "手操器"}) ||
-        contains_any(to_lower_unicode(c.dev_name), {"调节门", "调节阀", "调门", "开度", "连续", "摆角", "减温",
-                                                    "调速", "周界风", "燃尽风", "调压", "调温"}) ||
+        contains_any(to_lower_unicode(c.dev_name), {"调节门", "调节阀", "调门", "开度", "连续", "摆角",
+                                                    "减温", "调速", "周界风", "燃尽风", "调压", "调温"}) ||
         contains_any(to_upper_unicode(c.raw_tag), {"ZZ", "MY", "RY", "IP", "AO"});
   }
   return out;

@@ -124,8 +124,8 @@ DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
         a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain, a.gbp_udef, a.default_domain);
     std::optional<AutomaticAnswer> automatic;
     if (const ManualCorrection* correction = find_correction(plan.corrections, action.id)) {
-      automatic = AutomaticAnswer{std::move(trace.tag), std::move(trace.stage), ResolutionConfidence::kMissing,
-                                  correction->line};
+      automatic = AutomaticAnswer{std::move(trace.tag), std::move(trace.stage),
+                                  ResolutionConfidence::kMissing, correction->line};
       automatic->confidence = confidence_of(automatic->tag, automatic->stage);
       trace.tag = correction->tag;
       trace.stage = "override";
@@ -141,7 +141,8 @@ DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
       DeviceRecord& record = records->emplace_back();
       record.id = std::move(action.id);
       if (automatic) {
-        record.confidence = trace.tag.empty() ? ResolutionConfidence::kExcluded : ResolutionConfidence::kManual;
+        record.confidence =
+            trace.tag.empty() ? ResolutionConfidence::kExcluded : ResolutionConfidence::kManual;
       } else {
         record.confidence = confidence_of(trace.tag, trace.stage);
       }

@@ -48,7 +48,8 @@ void style_text_child(Element& child) {
     return;
   }
   const size_t end = style.find_last_not_of(';');
-  child.set("style", style.substr(0, end == std::string::npos ? 0 : end + 1) + ";fill:#000000;fill-opacity:1;");
+  child.set("style",
+            style.substr(0, end == std::string::npos ? 0 : end + 1) + ";fill:#000000;fill-opacity:1;");
 }
 
 }  // namespace
@@ -57,9 +58,9 @@ void style_device_group(Element* group) {
   group->set("style", "fill:#999999;");
   for (Element* child : group->children) {
     const std::string old_type = child->get(annot::kType);
-    for (std::string_view attr : {annot::kTag, annot::kRts, annot::kIni, annot::kRawTag, annot::kRawScpt,
-                                  annot::kRawAnim, annot::kPopup, annot::kDevName, annot::kType, annot::kRawDomain,
-                                  annot::kGbpUdef}) {
+    for (std::string_view attr :
+         {annot::kTag, annot::kRts, annot::kIni, annot::kRawTag, annot::kRawScpt, annot::kRawAnim,
+          annot::kPopup, annot::kDevName, annot::kType, annot::kRawDomain, annot::kGbpUdef}) {
       child->remove(attr);
     }
     if (child->local_name() == "text") {

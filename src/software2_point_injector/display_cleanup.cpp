@@ -78,7 +78,8 @@ void remove_small_markers(Element* root) {
     }
     if (!marked.insert(target).second) continue;
     // The root has no parent and stays.
-    if (target_parent != nullptr && seen_parents.insert(target_parent).second) parents.push_back(target_parent);
+    if (target_parent != nullptr && seen_parents.insert(target_parent).second)
+      parents.push_back(target_parent);
   }
   for (Element* parent : parents) remove_children(parent, marked);
 }

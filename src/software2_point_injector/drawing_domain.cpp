@@ -56,9 +56,10 @@ std::string find_drawing_domain(std::string_view in_svg_path, const Element* roo
     const std::string_view parts[] = {elem->get("raw_tag"),  elem->get("raw_scpt"), elem->get("dev_name"),
                                       elem->get("gbp_udef"), elem->get("tag"),      elem->get("raw_domain")};
     // Blanks alone name no domain; most elements carry none of these.
-    if (std::all_of(std::begin(parts), std::end(parts), [](std::string_view p) { return p.empty(); })) continue;
-    const std::string joined = fmt::format("{} {} {} {} {} {}", parts[0], parts[1], parts[2], parts[3], parts[4],
-                                           parts[5]);
+    if (std::all_of(std::begin(parts), std::end(parts), [](std::string_view p) { return p.empty(); }))
+      continue;
+    const std::string joined =
+        fmt::format("{} {} {} {} {} {}", parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
     if (std::string dom = extract_target_domain(joined); !dom.empty()) return dom;
   }
   return {};

@@ -17,10 +17,10 @@ struct DeviceAnnotations {
 
 // What the run found on its own for an element whose tag a correction table replaced.
 struct AutomaticAnswer {
-  std::string tag;    // "" when the run found none
-  std::string stage;  // devices: the stage that found it
+  std::string tag;                                                   // "" when the run found none
+  std::string stage;                                                 // devices: the stage that found it
   ResolutionConfidence confidence = ResolutionConfidence::kMissing;  // devices: its class
-  int line = 0;       // the correction table's line that replaced it
+  int line = 0;  // the correction table's line that replaced it
 };
 
 // One annotated device element and what its resolution gave it.

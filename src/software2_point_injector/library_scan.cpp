@@ -1,11 +1,11 @@
 // The library scan: raw library files searched for a point name that fits the device's KKS code and class.
 #include "software2_point_injector/library_scan.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "common/files.h"
 #include "common/regex.h"
@@ -63,8 +63,9 @@ std::vector<SheetCandidate> sheet_candidates(const ResolutionContext& ctx) {
 }
 
 // Library files of one sheet candidate: by the sheet file keys, else every key that spells it.
-std::vector<std::string> candidate_files(const std::unordered_map<std::string, std::vector<std::string>>& gbp_map,
-                                         const OrderedPathIndex& all_goc, const SheetCandidate& cand) {
+std::vector<std::string> candidate_files(
+    const std::unordered_map<std::string, std::vector<std::string>>& gbp_map, const OrderedPathIndex& all_goc,
+    const SheetCandidate& cand) {
   const auto& [p, d] = cand;
   const std::string dp = digit_value_text(p);
   const std::string sh = digit_value_text(d);
@@ -75,8 +76,9 @@ std::vector<std::string> candidate_files(const std::unordered_map<std::string, s
       if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
     }
   };
-  for (const std::string& key : {p + d, p + "_" + d, dp + "_" + sh, dp2 + "_" + sh, dp2 + "_" + zero_pad(sh, 4),
-                                 dp + "z" + sh, p + "z" + sh, p + "z" + d, "g" + dp + "p" + d, "g" + dp + "p" + sh}) {
+  for (const std::string& key :
+       {p + d, p + "_" + d, dp + "_" + sh, dp2 + "_" + sh, dp2 + "_" + zero_pad(sh, 4), dp + "z" + sh,
+        p + "z" + sh, p + "z" + d, "g" + dp + "p" + d, "g" + dp + "p" + sh}) {
     if (auto it = gbp_map.find(key); it != gbp_map.end()) add_all(it->second);
   }
   if (!files.empty()) return files;
@@ -127,7 +129,8 @@ const SuffixClass& suffix_class(const ResolutionContext& ctx) {
   static const SuffixClass motor{
       {{"ZS", "ZS1", "ZS2", "RN", "RN1"}, {"XG11", "XA01", "XA11", "AP", "AF"}, {"ZL", "ZT"}}, "motor"};
   static const SuffixClass other{
-      {{"ZO", "ZO1", "ZO2", "AA", "AA1", "VO", "VO1"}, {"ZC", "ZC1", "VC", "VC1", "AB"}, {"DK", "XK"}}, "switch"};
+      {{"ZO", "ZO1", "ZO2", "AA", "AA1", "VO", "VO1"}, {"ZC", "ZC1", "VC", "VC1", "AB"}, {"DK", "XK"}},
+      "switch"};
   if (ctx.is_breaker) return breaker;
   if (ctx.is_modulating) return modulating;
   if (ctx.is_motor) return motor;
@@ -159,7 +162,8 @@ bool begins_with_upper(std::string_view word, std::string_view upper_prefix) {
 }
 
 bool ends_with_suffix(std::string_view word, const std::vector<std::string_view>& suffixes) {
-  return std::any_of(suffixes.begin(), suffixes.end(), [word](std::string_view s) { return word.ends_with(s); });
+  return std::any_of(suffixes.begin(), suffixes.end(),
+                     [word](std::string_view s) { return word.ends_with(s); });
 }
 
 }  // namespace

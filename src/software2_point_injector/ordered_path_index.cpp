@@ -27,7 +27,8 @@ std::vector<size_t> OrderedPathIndex::keys_containing(std::string_view part) con
     if (at == std::string::npos) break;
     // The key the match starts in; the match cannot run past it, as no key holds the separator.
     const size_t key = static_cast<size_t>(std::upper_bound(key_starts_.begin(), key_starts_.end(), at) -
-                                           key_starts_.begin()) - 1;
+                                           key_starts_.begin()) -
+                       1;
     hits.push_back(key);
     from = key + 1 < key_starts_.size() ? key_starts_[key + 1] : joined_keys_.size();
   }

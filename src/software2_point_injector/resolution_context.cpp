@@ -34,8 +34,8 @@ void append_items(std::vector<std::string>& out, std::string_view run) {
 std::string resolution_target_domain(const ResolutionContext& ctx) {
   static const Regex digit_run(R"(\d+)", Regex::kUnicode);
   if (auto m = digit_run.search(ctx.raw_domain)) return padded_value(m->group(), 3);
-  std::string dom = extract_target_domain(
-      join_blank({ctx.raw_tag, ctx.raw_scpt, ctx.popup, ctx.dev_name, ctx.gbp_udef}));
+  std::string dom =
+      extract_target_domain(join_blank({ctx.raw_tag, ctx.raw_scpt, ctx.popup, ctx.dev_name, ctx.gbp_udef}));
   if (dom.empty()) dom = ctx.default_domain;
   return dom;
 }
@@ -97,8 +97,8 @@ ResolutionContext make_resolution_context(const std::string& raw_tag, const std:
   ctx.full_info = to_lower_unicode(join_blank({raw_tag, raw_scpt, popup, dev_name, raw_domain, gbp_udef}));
   ctx.target_dom = resolution_target_domain(ctx);
   ctx.kks_code = find_kks_code(candidate_tokens(raw_scpt, dev_name), raw_tag, raw_scpt, dev_name);
-  const DeviceClass cls = classify_device(
-      {ctx.full_info, ctx.kks_code, raw_tag, raw_scpt, popup, dev_name, raw_anim});
+  const DeviceClass cls =
+      classify_device({ctx.full_info, ctx.kks_code, raw_tag, raw_scpt, popup, dev_name, raw_anim});
   ctx.is_breaker = cls.is_breaker;
   ctx.is_motor = cls.is_motor;
   ctx.is_modulating = cls.is_modulating;

@@ -13,15 +13,12 @@ namespace corvane {
 namespace {
 
 // Digits of the match group as an int; the groups used here hold at most four digits.
-int group_int(const RegexMatch& m, size_t index) {
-  return std::stoi(digit_value_text(m.group(index)));
-}
+int group_int(const RegexMatch& m, size_t index) { return std::stoi(digit_value_text(m.group(index))); }
 
 }  // namespace
 
 std::optional<SamaFileName> parse_sama_file_name(std::string_view name) {
-  static const Regex pattern(R"(^SAMA(\d{3})(\d{3})(\d{4})\.gbp$)",
-                             Regex::kCaseless | Regex::kUnicode);
+  static const Regex pattern(R"(^SAMA(\d{3})(\d{3})(\d{4})\.gbp$)", Regex::kCaseless | Regex::kUnicode);
   if (!valid_utf8(name)) return std::nullopt;
   auto m = pattern.search(name);
   // "$" would also accept a final line break; the whole name must be the grammar.
@@ -31,20 +28,17 @@ std::optional<SamaFileName> parse_sama_file_name(std::string_view name) {
 
 std::vector<std::string> sama_sheet_keys(int d, int s, std::string_view lower_name) {
   return {
-      fmt::format("{:03}{:04}", d, s), fmt::format("{:02}{:04}", d, s),
-      fmt::format("{:03}_{:04}", d, s), fmt::format("{:02}_{:04}", d, s),
-      fmt::format("{}_{}", d, s), fmt::format("{:03}z{:03}", d, s),
-      fmt::format("{:03}z{:04}", d, s), fmt::format("{}z{}", d, s),
-      fmt::format("g{}p{:04}", d, s), fmt::format("g{}p{}", d, s),
-      std::string(lower_name),
+      fmt::format("{:03}{:04}", d, s),  fmt::format("{:02}{:04}", d, s), fmt::format("{:03}_{:04}", d, s),
+      fmt::format("{:02}_{:04}", d, s), fmt::format("{}_{}", d, s),      fmt::format("{:03}z{:03}", d, s),
+      fmt::format("{:03}z{:04}", d, s), fmt::format("{}z{}", d, s),      fmt::format("g{}p{:04}", d, s),
+      fmt::format("g{}p{}", d, s),      std::string(lower_name),
   };
 }
 
 std::vector<std::string> sheet_lookup_keys(int d, int s) {
   return {
-      fmt::format("g{}p{}", d, s), fmt::format("{:03}{:04}", d, s),
-      fmt::format("{:02}{:04}", d, s), fmt::format("{:03}_{:04}", d, s),
-      fmt::format("{:02}_{:04}", d, s), fmt::format("{}_{}", d, s),
+      fmt::format("g{}p{}", d, s),      fmt::format("{:03}{:04}", d, s),  fmt::format("{:02}{:04}", d, s),
+      fmt::format("{:03}_{:04}", d, s), fmt::format("{:02}_{:04}", d, s), fmt::format("{}_{}", d, s),
   };
 }
 
@@ -97,8 +91,6 @@ std::string sama_file_domain(std::string_view name) {
   return m ? ascii_digits(m->group(1)) : std::string();
 }
 
-std::string file_name_of(const std::string& path) {
-  return path_to_utf8(path_from_utf8(path).filename());
-}
+std::string file_name_of(const std::string& path) { return path_to_utf8(path_from_utf8(path).filename()); }
 
 }  // namespace corvane

@@ -15,7 +15,8 @@ namespace {
 // The device type a $W= piece stands for, or "" when its suffix fits none of the device's classes.
 std::string_view w_token_type(const ResolutionContext& c, std::string_view p) {
   if (c.is_breaker && ends_with_any(p, {"GK1", "GK", "GX1", "GS01", "GX21", "GX20"})) return "switch";
-  if (c.is_modulating && ends_with_any(p, {"ZZ", "ZZ1", "MY", "MY1", "RY", "IP", "AO", "PV"})) return "modulating";
+  if (c.is_modulating && ends_with_any(p, {"ZZ", "ZZ1", "MY", "MY1", "RY", "IP", "AO", "PV"}))
+    return "modulating";
   if (c.is_motor && ends_with_any(p, {"ZS", "ZS1", "RN", "RN1", "AP", "AF", "XA01", "XA11"})) return "motor";
   if (!c.is_modulating && !c.is_motor &&
       ends_with_any(p, {"AA", "AA1", "ZO", "ZO1", "XA01", "XA11", "VO", "VO1", "XC01"})) {
@@ -59,7 +60,8 @@ std::optional<FallbackTag> script_fallback(const ResolutionContext& ctx) {
   static const Regex word(R"([0-9J][A-Za-z0-9_]{5,25})");
   for (const RegexMatch& m : word.find_all(ctx.raw_scpt)) {
     std::string_view type = script_word_type(ctx, m.group());
-    if (!type.empty()) return FallbackTag{std::string(m.group()), std::string(type), "script fallback (script word)"};
+    if (!type.empty())
+      return FallbackTag{std::string(m.group()), std::string(type), "script fallback (script word)"};
   }
   return std::nullopt;
 }

@@ -11,14 +11,16 @@ namespace corvane {
 namespace {
 
 // A present attribute must be a number; a missing one gives nullopt.
-std::optional<double> read_geometry(const Element& elem, std::string_view attr, const std::string& source_name) {
+std::optional<double> read_geometry(const Element& elem, std::string_view attr,
+                                    const std::string& source_name) {
   const std::string* value = elem.find(attr);
   if (value == nullptr) return std::nullopt;
   std::optional<double> number = parse_number(*value);
   if (!number) {
     const std::string& id = elem.get("id");
-    throw CorvaneError(fmt::format("{}: 顶层元素 <{}{}> 的属性 {}=\"{}\" 不是数字", source_name, elem.local_name(),
-                                   id.empty() ? "" : fmt::format(" id=\"{}\"", id), attr, *value));
+    throw CorvaneError(fmt::format("{}: 顶层元素 <{}{}> 的属性 {}=\"{}\" 不是数字", source_name,
+                                   elem.local_name(), id.empty() ? "" : fmt::format(" id=\"{}\"", id), attr,
+                                   *value));
   }
   return number;
 }

@@ -12,8 +12,8 @@ namespace corvane {
 // One direct child of the root with its geometry read once.
 struct TopLevelEntry {
   Element* elem = nullptr;
-  std::string tag;   // local name
-  std::string type;  // `type` attribute, "" when missing
+  std::string tag;             // local name
+  std::string type;            // `type` attribute, "" when missing
   std::optional<double> x, y;  // absent when the attribute is missing
   double w = 0, h = 0;         // 0 when the attribute is missing
 };

@@ -74,7 +74,8 @@ int format_value_texts(Element* root, const DcsPointInjector& injector, std::vec
       elem->remove(annot::kTag);
       elem->remove(annot::kDecimal);
       // A text marked as no device is still listed, so that the report shows what the correction did.
-      if (records && automatic) records->push_back({elem->get("id"), "", false, read_element_box(*elem), std::move(automatic)});
+      if (records && automatic)
+        records->push_back({elem->get("id"), "", false, read_element_box(*elem), std::move(automatic)});
       continue;
     }
     elem->set(annot::kTag, tag);
@@ -87,7 +88,8 @@ int format_value_texts(Element* root, const DcsPointInjector& injector, std::vec
       make_telemetry_text(*elem);
       ++telemetry;
     }
-    if (records) records->push_back({elem->get("id"), tag, alarm, read_element_box(*elem), std::move(automatic)});
+    if (records)
+      records->push_back({elem->get("id"), tag, alarm, read_element_box(*elem), std::move(automatic)});
   }
   return telemetry;
 }

@@ -11,8 +11,9 @@ namespace corvane {
 // library name can never end the literal early and add script; ordinary tags are unchanged.
 
 std::string alarm_script(std::string_view tag) {
-  return fmt::format(R"(var elt=$(id); if(RTValue("{}")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)",
-                     escape_script_literal(tag, '"'));
+  return fmt::format(
+      R"(var elt=$(id); if(RTValue("{}")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)",
+      escape_script_literal(tag, '"'));
 }
 
 std::string switch_script(std::string_view tag) {

@@ -1,4 +1,6 @@
 // The tolerant load and the output form, checked against ElementTree where python3 is present.
+#include "common/svg_io.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 
 #include "common/error.h"
 #include "common/platform/files.h"
-#include "common/svg_io.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -34,9 +35,10 @@ TEST(OutputForm, MatchesElementTreeOnFixtures) {
   int compared = 0;
   for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
     const std::filesystem::path expected = dir.path() / (entry.path().filename().string() + ".et");
-    const std::string command = "python3 -c \"import sys, xml.etree.ElementTree as ET; "
-                                "ET.parse(sys.argv[1]).write(sys.argv[2], encoding='utf-8', xml_declaration=True)\" '" +
-                                entry.path().string() + "' '" + expected.string() + "'";
+    const std::string command =
+        "python3 -c \"import sys, xml.etree.ElementTree as ET; "
+        "ET.parse(sys.argv[1]).write(sys.argv[2], encoding='utf-8', xml_declaration=True)\" '" +
+        entry.path().string() + "' '" + expected.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << entry.path();
     EXPECT_EQ(serialize_document(safe_parse_svg(entry.path())), read_bytes(expected)) << entry.path();
     ++compared;
@@ -45,16 +47,17 @@ TEST(OutputForm, MatchesElementTreeOnFixtures) {
 }
 
 TEST(OutputForm, DefaultNamespaceBecomesNs0AndAttributesKeepInsertionOrder) {
-  Document doc = parse_svg_bytes(R"(<svg xmlns="http://www.w3.org/2000/svg"><text id="a" x="1" y="2" fill="red"/></svg>)",
-                                 "t.svg");
+  Document doc = parse_svg_bytes(
+      R"(<svg xmlns="http://www.w3.org/2000/svg"><text id="a" x="1" y="2" fill="red"/></svg>)", "t.svg");
   Element* text = doc.root->children[0];
   text->set("fill", "rgb(0,96,0)");
   text->set("tag", "T1");
   text->set("type", "string");
   text->remove("id");
   EXPECT_EQ(serialize_document(doc),
-            std::string(kDecl) + R"x(<ns0:svg xmlns:ns0="http://www.w3.org/2000/svg">)x"
-                                 R"x(<ns0:text x="1" y="2" fill="rgb(0,96,0)" tag="T1" type="string" /></ns0:svg>)x");
+            std::string(kDecl) +
+                R"x(<ns0:svg xmlns:ns0="http://www.w3.org/2000/svg">)x"
+                R"x(<ns0:text x="1" y="2" fill="rgb(0,96,0)" tag="T1" type="string" /></ns0:svg>)x");
 }
 
 TEST(OutputForm, EscapesAttributeValuesButKeepsSingleQuotes) {
@@ -62,14 +65,18 @@ TEST(OutputForm, EscapesAttributeValuesButKeepsSingleQuotes) {
   doc.root->set("onclick", "To('a.svg')");
   doc.root->set("v", "a&b<c>\"d\"\te\nf\rg");
   EXPECT_EQ(serialize_document(doc),
-            std::string(kDecl) + "<svg onclick=\"To('a.svg')\" v=\"a&amp;b&lt;c&gt;&quot;d&quot;&#09;e&#10;f&#13;g\" />");
+            std::string(kDecl) +
+                "<svg onclick=\"To('a.svg')\" v=\"a&amp;b&lt;c&gt;&quot;d&quot;&#09;e&#10;f&#13;g\" />");
 }
 
 // A value read from a native file may hold control characters; the written drawing must still load.
 TEST(OutputForm, DropsControlCharactersThatXmlCannotCarry) {
   Document doc = parse_svg_bytes("<svg><text>t</text></svg>", "t.svg");
   doc.root->set("gbp_udef", std::string("IF((A3P0101==1\f\a\0\x1f)) COLOR(0,255,0)\t", 36));
-  doc.root->children[0]->text = std::string("a\0b\x01" "c\td", 7);
+  doc.root->children[0]->text = std::string(
+      "a\0b\x01"
+      "c\td",
+      7);
   const std::string written = serialize_document(doc);
   EXPECT_EQ(written, std::string(kDecl) +
                          "<svg gbp_udef=\"IF((A3P0101==1)) COLOR(0,255,0)&#09;\"><text>abc\td</text></svg>");
@@ -86,7 +93,8 @@ TEST(TolerantLoad, RepairsBareAmpersandAndUndefinedEntities) {
       {"bare ampersand", "<svg><text>A&B</text></svg>", "A&B"},
       {"undefined entity", "<svg><text>a&nbsp;b</text></svg>", "a&nbsp;b"},
       {"undefined entity with external doctype",
-       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"
+       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+       "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"
        "<svg><text>x&nbsp;y</text></svg>",
        "x&nbsp;y"},
       {"invalid utf-8 with a bare ampersand", "<svg><text>a\xff&b</text></svg>", "a&b"},
@@ -97,7 +105,8 @@ TEST(TolerantLoad, RepairsBareAmpersandAndUndefinedEntities) {
     Document doc = parse_svg_bytes(c.input, "t.svg");
     EXPECT_EQ(doc.root->children.at(0)->text, c.text);
   }
-  EXPECT_EQ(round_trip("<svg><text>A&B</text></svg>"), std::string(kDecl) + "<svg><text>A&amp;B</text></svg>");
+  EXPECT_EQ(round_trip("<svg><text>A&B</text></svg>"),
+            std::string(kDecl) + "<svg><text>A&amp;B</text></svg>");
 }
 
 TEST(TolerantLoad, DecodesGbkDeclaredSvg) {
@@ -105,17 +114,19 @@ TEST(TolerantLoad, DecodesGbkDeclaredSvg) {
   const std::string gbk = "<?xml version=\"1.0\" encoding=\"GBK\"?><svg><text>\xB1\xC3 & 1</text></svg>";
   Document doc = parse_svg_bytes(gbk, "t.svg");
   EXPECT_EQ(doc.root->children.at(0)->text, "泵 & 1");
-  Document strict = parse_xml_text("<?xml version=\"1.0\" encoding=\"gb2312\"?><svg a=\"\xB1\xC3\"/>", "t.svg");
+  Document strict =
+      parse_xml_text("<?xml version=\"1.0\" encoding=\"gb2312\"?><svg a=\"\xB1\xC3\"/>", "t.svg");
   EXPECT_EQ(strict.root->get("a"), "泵");
 }
 
 TEST(TolerantLoad, ExpandsInternalEntitiesAndNeverLoadsExternalOnes) {
-  Document internal = parse_svg_bytes("<!DOCTYPE svg [<!ENTITY co \"Plant\">]><svg><text>&co;</text></svg>", "t");
+  Document internal =
+      parse_svg_bytes("<!DOCTYPE svg [<!ENTITY co \"Plant\">]><svg><text>&co;</text></svg>", "t");
   EXPECT_EQ(internal.root->children.at(0)->text, "Plant");
   TempDir dir;
   write_bytes(dir.path() / "secret.txt", "SECRET");
-  const std::string xml = "<!DOCTYPE svg [<!ENTITY xxe SYSTEM \"file://" + (dir.path() / "secret.txt").string() +
-                          "\">]><svg><text>&xxe;</text></svg>";
+  const std::string xml = "<!DOCTYPE svg [<!ENTITY xxe SYSTEM \"file://" +
+                          (dir.path() / "secret.txt").string() + "\">]><svg><text>&xxe;</text></svg>";
   // The reference is not expanded: the strict parse fails and the repair keeps it as text.
   EXPECT_EQ(parse_svg_bytes(xml, "t.svg").root->children.at(0)->text, "&xxe;");
 }

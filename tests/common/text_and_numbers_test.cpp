@@ -21,10 +21,10 @@ TEST(ParseNumber, AcceptsDecimalFormsOnly) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"12", 12},      {" -3.5 ", -3.5}, {"+4", 4},       {"1e3", 1000},  {"1.5E-1", 0.15}, {".5", 0.5},
-      {"5.", 5},       {"\t7\n", 7},     {"12px", {}},    {"", {}},       {"abc", {}},      {"4.5.5", {}},
-      {"1,5", {}},     {"0x10", {}},     {"e5", {}},      {"1e", {}},     {"-", {}},        {"1_000", {}},
-      {"nan(1)", {}},  {"1e999", INFINITY},
+      {"12", 12},  {" -3.5 ", -3.5}, {"+4", 4},     {"1e3", 1000},  {"1.5E-1", 0.15},
+      {".5", 0.5}, {"5.", 5},        {"\t7\n", 7},  {"12px", {}},   {"", {}},
+      {"abc", {}}, {"4.5.5", {}},    {"1,5", {}},   {"0x10", {}},   {"e5", {}},
+      {"1e", {}},  {"-", {}},        {"1_000", {}}, {"nan(1)", {}}, {"1e999", INFINITY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -78,10 +78,13 @@ TEST(ScanSvgNumber, ReadsPathDataAndCoordinateListsByTheSvgGrammar) {
 
 TEST(Gbk, DropsWhatStrictGbkDoesNotDefine) {
   EXPECT_EQ(decode_gbk("\xB1\xC3"), "泵");
-  EXPECT_EQ(decode_gbk("a\x80" "b\xFF" "c"), "abc");
-  EXPECT_EQ(decode_gbk("x\xB1"), "x");            // truncated pair at the end
-  EXPECT_EQ(decode_gbk("\xB1\x20y"), " y");       // bad trail byte: only the lead byte goes
-  EXPECT_EQ(decode_gbk("\xAA\xA1ok"), "ok");      // user-defined area
+  EXPECT_EQ(decode_gbk("a\x80"
+                       "b\xFF"
+                       "c"),
+            "abc");
+  EXPECT_EQ(decode_gbk("x\xB1"), "x");        // truncated pair at the end
+  EXPECT_EQ(decode_gbk("\xB1\x20y"), " y");   // bad trail byte: only the lead byte goes
+  EXPECT_EQ(decode_gbk("\xAA\xA1ok"), "ok");  // user-defined area
 }
 
 TEST(Text, UnicodeHelpers) {
@@ -104,7 +107,8 @@ TEST(Text, AsciiShortcutsAgreeWithTheUnicodeRules) {
     const std::string ascii = "a" + std::string(1, static_cast<char>(c)) + "Z";
     EXPECT_EQ(to_lower_unicode(ascii) + "é", to_lower_unicode(ascii + "É"));
     EXPECT_EQ(to_upper_unicode(ascii) + "É", to_upper_unicode(ascii + "é"));
-    const std::string padded = std::string(1, static_cast<char>(c)) + "x" + std::string(1, static_cast<char>(c));
+    const std::string padded =
+        std::string(1, static_cast<char>(c)) + "x" + std::string(1, static_cast<char>(c));
     EXPECT_EQ(trim_unicode(padded), trim_unicode(padded + "\u3000"));
     EXPECT_EQ(trim_unicode(padded), trim_unicode("\u3000" + padded));
   }
@@ -128,7 +132,8 @@ TEST(Regex, FindsGroupsAndWalksAllMatches) {
 }
 
 TEST(Element, AttributeAndTextConventions) {
-  Document doc = parse_svg_bytes("<svg><text id='t'>a<tspan>b</tspan>c<tspan>d<x>e</x>f</tspan>g</text></svg>", "t");
+  Document doc =
+      parse_svg_bytes("<svg><text id='t'>a<tspan>b</tspan>c<tspan>d<x>e</x>f</tspan>g</text></svg>", "t");
   Element* text = doc.root->children[0];
   EXPECT_EQ(text_content(*text), "abcdefg");
   EXPECT_FALSE(text->is_set("x"));

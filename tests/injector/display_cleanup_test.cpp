@@ -1,10 +1,10 @@
 // The clean-up of a drawing: small markers, padlocks, annotation lifting, button boxes, triangles.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/error.h"
 #include "common/svg_io.h"
@@ -55,7 +55,8 @@ TEST(SmallMarkersTest, RemoveMarkersOrTheirSmallParentGroups) {
       {"no width counts as small", R"~(<rect id="m" height="50" style="fill:rgb(245,227,25)"/>)~", "keep"},
       {"40 wide is large", R"(<rect id="m" width="40" height="10" fill="#f5e319"/>)", "m keep"},
       {"30 wide and 31 high is large", R"(<rect id="m" width="30" height="31" fill="#f5e319"/>)", "m keep"},
-      {"unreadable width counts as small", R"(<rect id="m" width="abc" height="10" fill="#f5e319"/>)", "keep"},
+      {"unreadable width counts as small", R"(<rect id="m" width="abc" height="10" fill="#f5e319"/>)",
+       "keep"},
       {"unreadable height under a small width counts as small",
        R"~(<rect id="m" width="10" height="1cm" stroke="rgb(245, 227, 25)"/>)~", "keep"},
       {"other colours stay", R"~(<rect id="m" width="5" height="5" fill="rgb(225,0,1)"/>)~", "m keep"},
@@ -132,16 +133,17 @@ TEST(PadlocksTest, BadNumbersInACandidateFailTheDrawing) {
 }
 
 TEST(AnnotationLiftingTest, TopLevelGroupsTakeMissingValuesFromTheirFirstChildThatHasThem) {
-  Document doc = parse(R"(<g id="grp" popup="own">)"
-                       R"(<rect raw_tag="" gbp_udef="U1"/><rect raw_tag="T1" popup="child" raw_anim="switch"/>)"
-                       R"(<rect raw_tag="T2" dev_name="D2"/></g>)"
-                       R"(<g id="layer"><g id="inner"><rect raw_tag="T3"/></g></g>)");
+  Document doc =
+      parse(R"(<g id="grp" popup="own">)"
+            R"(<rect raw_tag="" gbp_udef="U1"/><rect raw_tag="T1" popup="child" raw_anim="switch"/>)"
+            R"(<rect raw_tag="T2" dev_name="D2"/></g>)"
+            R"(<g id="layer"><g id="inner"><rect raw_tag="T3"/></g></g>)");
   clean_up_display(doc.root, "t.svg");
   const Element* grp = by_id(doc, "grp");
   std::vector<std::string> names;
   for (const Attribute& attr : grp->attributes) names.push_back(attr.name.local + "=" + attr.value);
-  EXPECT_EQ(names, (std::vector<std::string>{"id=grp", "popup=own", "raw_tag=T1", "raw_anim=switch", "dev_name=D2",
-                                             "gbp_udef=U1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"id=grp", "popup=own", "raw_tag=T1", "raw_anim=switch",
+                                             "dev_name=D2", "gbp_udef=U1"}));
   EXPECT_EQ(grp->children[1]->get("raw_tag"), "T1");  // children keep their values
   EXPECT_FALSE(by_id(doc, "inner")->has("raw_tag"));  // only top-level groups lift
 }
@@ -150,8 +152,8 @@ constexpr const char* kDevice = R"(<g id="dev" type="group" x="100" y="100" widt
 
 // A 30 x 30 button over the device, with annotations and a label.
 std::string button(const std::string& label, const std::string& extra = "") {
-  return R"(<g id="btn" type="button" x="95" y="95" width="30" height="30" raw_tag="P1" popup="马达" )" + extra +
-         "><text>" + label + "</text></g>";
+  return R"(<g id="btn" type="button" x="95" y="95" width="30" height="30" raw_tag="P1" popup="马达" )" +
+         extra + "><text>" + label + "</text></g>";
 }
 
 struct ButtonCase {
@@ -163,8 +165,9 @@ struct ButtonCase {
 TEST(ButtonBoxesTest, ChineseLabelledButtonsStayUnlessTheyOpenAFaceplate) {
   const ButtonCase cases[] = {
       {"Chinese label", button("启动"), false},
-      {"Chinese label in a tspan", R"(<g id="btn" type="button" x="95" y="95" width="30" height="30" raw_tag="P1">)"
-                                   R"(<text> <tspan>启动</tspan></text></g>)",
+      {"Chinese label in a tspan",
+       R"(<g id="btn" type="button" x="95" y="95" width="30" height="30" raw_tag="P1">)"
+       R"(<text> <tspan>启动</tspan></text></g>)",
        false},
       {"Chinese label opening 手操器", button("启动", R"~(onclick="open('手操器')")~"), true},
       {"Chinese label with ACK", button("启动", R"~(onclick="ACKPOP()")~"), true},
@@ -184,11 +187,12 @@ TEST(ButtonBoxesTest, ChineseLabelledButtonsStayUnlessTheyOpenAFaceplate) {
 }
 
 TEST(ButtonBoxesTest, OneButtonOverTwoDevicesPassesItsValuesToBothAndCountsOnce) {
-  Document doc = parse(R"(<rect id="d1" x="100" y="100" width="10" height="10" dev_name="own"/>)"
-                       R"(<ellipse id="d2" x="110" y="110" width="10" height="10"/>)"
-                       R"(<rect type="button" id="b1" x="95" y="95" width="30" height="30" gbp_udef="G" raw_tag="P1")"
-                       R"( dev_name="D1" popup="马达"/>)"
-                       R"(<rect type="button" id="b2" x="95" y="95" width="30" height="30" raw_tag="P2" raw_anim="switch"/>)");
+  Document doc = parse(
+      R"(<rect id="d1" x="100" y="100" width="10" height="10" dev_name="own"/>)"
+      R"(<ellipse id="d2" x="110" y="110" width="10" height="10"/>)"
+      R"(<rect type="button" id="b1" x="95" y="95" width="30" height="30" gbp_udef="G" raw_tag="P1")"
+      R"( dev_name="D1" popup="马达"/>)"
+      R"(<rect type="button" id="b2" x="95" y="95" width="30" height="30" raw_tag="P2" raw_anim="switch"/>)");
   const CleanupLists lists = clean_up_display(doc.root, "t.svg");
   EXPECT_EQ(lists.button_boxes.size(), 2u);
   EXPECT_EQ(ids_left(doc), "d1 d2");
@@ -209,7 +213,8 @@ TEST(ButtonBoxesTest, MatchingTestsAndLimits) {
   };
   // The button covers (100,100)-(130,130), area 900.
   const Case cases[] = {
-      {"area above five times the button's, centred under it", R"(<rect x="65" y="65" width="100" height="46"/>)", false},
+      {"area above five times the button's, centred under it",
+       R"(<rect x="65" y="65" width="100" height="46"/>)", false},
       {"area exactly five times the button's", R"(<rect x="65" y="65" width="100" height="45"/>)", true},
       {"centre inside the box", R"(<rect x="125" y="125" width="10" height="10"/>)", true},
       {"centre within 35 of the button's centre", R"(<rect x="139" y="110" width="10" height="10"/>)", true},
@@ -217,20 +222,22 @@ TEST(ButtonBoxesTest, MatchingTestsAndLimits) {
       {"background rectangle", R"(<rect x="0" y="0" width="800" height="500"/>)", false},
       {"equipment without y", R"(<rect x="105" width="10" height="10"/>)", false},
       {"text is no equipment", R"(<text x="105" y="105" width="10" height="10"/>)", false},
-      {"equipment of type button is no equipment", R"(<rect type="button" x="105" y="105" width="5" height="5"/>)",
-       false},
+      {"equipment of type button is no equipment",
+       R"(<rect type="button" x="105" y="105" width="5" height="5"/>)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Document doc = parse(std::string(c.equipment) +
-                         R"(<rect type="button" id="btn" x="100" y="100" width="30" height="30" raw_tag="P"/>)");
+    Document doc =
+        parse(std::string(c.equipment) +
+              R"(<rect type="button" id="btn" x="100" y="100" width="30" height="30" raw_tag="P"/>)");
     const CleanupLists lists = clean_up_display(doc.root, "t.svg");
     EXPECT_EQ(lists.button_boxes.size(), c.matched ? 1u : 0u);
   }
 }
 
 TEST(ButtonBoxesTest, AButtonWithoutYIsPassedOver) {
-  Document doc = parse(std::string(kDevice) + R"(<rect type="button" id="btn" x="95" width="30" height="30" raw_tag="P"/>)");
+  Document doc = parse(std::string(kDevice) +
+                       R"(<rect type="button" id="btn" x="95" width="30" height="30" raw_tag="P"/>)");
   const CleanupLists lists = clean_up_display(doc.root, "t.svg");
   EXPECT_TRUE(lists.button_boxes.empty());
   EXPECT_EQ(ids_left(doc), "dev btn");
@@ -249,23 +256,28 @@ TEST(AdjacentTrianglesTest, TrianglesWithinThirtyOfAGroupBoxGo) {
       {"30.0 from the box", std::string(kGroup) + R"(<path id="tri" x="125" y="0")" + path_d + "/>", true},
       {"30.5 from the box", std::string(kGroup) + R"(<path id="tri" x="125.5" y="0")" + path_d + "/>", false},
       {"diagonal distance", std::string(kGroup) + R"(<path id="tri" x="113" y="111")" + path_d + "/>", true},
-      {"no equipment group", R"(<rect x="0" y="0" width="100" height="100"/><path id="tri" x="100" y="0")" + path_d + "/>",
-       false},
-      {"fill:none in the style", std::string(kGroup) + R"(<path id="tri" style="FILL:none" x="100" y="0")" + path_d + "/>",
-       false},
-      {"fill attribute none", std::string(kGroup) + R"(<path id="tri" fill="None" x="100" y="0")" + path_d + "/>", false},
+      {"no equipment group",
+       R"(<rect x="0" y="0" width="100" height="100"/><path id="tri" x="100" y="0")" + path_d + "/>", false},
+      {"fill:none in the style",
+       std::string(kGroup) + R"(<path id="tri" style="FILL:none" x="100" y="0")" + path_d + "/>", false},
+      {"fill attribute none",
+       std::string(kGroup) + R"(<path id="tri" fill="None" x="100" y="0")" + path_d + "/>", false},
       {"one L only", std::string(kGroup) + R"(<path id="tri" x="100" y="0" d="M0 0 L5 5 z"/>)", false},
-      {"small polygon without d", std::string(kGroup) + R"(<polygon id="tri" x="100" y="0" width="26" height="26"/>)",
-       true},
-      {"polygon too large", std::string(kGroup) + R"(<polygon id="tri" x="100" y="0" width="27" height="26"/>)", false},
+      {"small polygon without d",
+       std::string(kGroup) + R"(<polygon id="tri" x="100" y="0" width="26" height="26"/>)", true},
+      {"polygon too large",
+       std::string(kGroup) + R"(<polygon id="tri" x="100" y="0" width="27" height="26"/>)", false},
       {"small group around one path",
-       std::string(kGroup) + R"(<g id="tri" type="group" x="100" y="0" width="20" height="20"><path/></g>)", true},
+       std::string(kGroup) + R"(<g id="tri" type="group" x="100" y="0" width="20" height="20"><path/></g>)",
+       true},
       {"small group around two paths",
-       std::string(kGroup) + R"(<g id="tri" type="group" x="100" y="0" width="20" height="20"><path/><path/></g>)",
+       std::string(kGroup) +
+           R"(<g id="tri" type="group" x="100" y="0" width="20" height="20"><path/><path/></g>)",
        false},
       {"tagged", std::string(kGroup) + R"(<path id="tri" raw_tag="X" x="100" y="0")" + path_d + "/>", false},
       {"with a text child",
-       std::string(kGroup) + R"(<polygon id="tri" x="100" y="0" width="10" height="10"><text/></polygon>)", false},
+       std::string(kGroup) + R"(<polygon id="tri" x="100" y="0" width="10" height="10"><text/></polygon>)",
+       false},
       {"without y", std::string(kGroup) + R"(<path id="tri" x="100")" + path_d + "/>", false},
   };
   for (const Case& c : cases) {
@@ -281,10 +293,11 @@ using CleanupPassTest = InjectionTest;
 
 TEST_F(CleanupPassTest, APadlockThatIsAlsoAButtonBoxCountsUnderBothAndGoesOnce) {
   InjectionResult result;
-  const Document doc = inject(svg(std::string(kDevice) +
-                                  R"(<g id="lock" type="button" x="95" y="95" width="30" height="30" raw_tag="P1">)"
-                                  R"(<path d="a 4 4"/><rect width="10" height="8"/></g>)"),
-                              &result);
+  const Document doc =
+      inject(svg(std::string(kDevice) +
+                 R"(<g id="lock" type="button" x="95" y="95" width="30" height="30" raw_tag="P1">)"
+                 R"(<path d="a 4 4"/><rect width="10" height="8"/></g>)"),
+             &result);
   EXPECT_EQ(result.deleted_padlocks, 1);
   EXPECT_EQ(result.deleted_button_boxes, 1);
   EXPECT_EQ(result.deleted_triangles, 0);

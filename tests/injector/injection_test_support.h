@@ -1,11 +1,11 @@
 // A temporary folder and an injector for the tests of the step-2 pass, with small SVG helpers.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "common/element.h"
 #include "common/files.h"
@@ -46,11 +46,14 @@ class InjectionTest : public ::testing::Test {
     write_file_atomic(path, text);
     return path_to_utf8(path);
   }
-  std::string out_path(const std::string& name) const { return path_to_utf8(dir_ / "out" / path_from_utf8(name)); }
+  std::string out_path(const std::string& name) const {
+    return path_to_utf8(dir_ / "out" / path_from_utf8(name));
+  }
 
   // Runs one drawing through the pass and loads what it wrote.
   Document inject(std::string_view text, InjectionResult* result = nullptr, bool use_pinyin = false) {
-    const InjectionResult r = injector_.process_svg(write_input("drawing.svg", text), out_path("drawing.svg"), use_pinyin);
+    const InjectionResult r =
+        injector_.process_svg(write_input("drawing.svg", text), out_path("drawing.svg"), use_pinyin);
     if (result != nullptr) *result = r;
     return safe_parse_svg(path_from_utf8(r.out_path));
   }

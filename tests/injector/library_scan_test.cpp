@@ -1,4 +1,7 @@
-// Tests of the library scan: byte runs and candidate words, suffix tiers, file choice, script fallbacks, memory.
+// Tests of the library scan: byte runs and candidate words, suffix tiers, file choice, script fallbacks,
+// memory.
+#include "software2_point_injector/library_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +10,6 @@
 
 #include "sama_test_library.h"
 #include "software2_point_injector/dcs_point_injector.h"
-#include "software2_point_injector/library_scan.h"
 
 namespace corvane {
 namespace {
@@ -38,7 +40,9 @@ TEST(LibraryScanWords, RunsOfFourToFortyBytesThatLookLikePointNames) {
       // Runs with ":", "." or "-" are never words; case and "J" either way.
       {"@@10HFB10AP101ZS@UNIT1:10HFB10AP101ZS 10hfb10ap101zs.x 10-HFB10AP101 j0lca10ab001 ABCDEF 1234567",
        {"10HFB10AP101ZS", "j0lca10ab001"}},
-      {"\xb8\xf8" "10LAB10CF101ZZ\xcb\xae 1_10AB", {"10LAB10CF101ZZ"}},
+      {"\xb8\xf8"
+       "10LAB10CF101ZZ\xcb\xae 1_10AB",
+       {"10LAB10CF101ZZ"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -80,7 +84,8 @@ TEST(LibraryScan, SuffixTiersPickTheStatePointOfAMotor) {
 
 TEST(LibraryScan, DeviceClassChoosesTheSuffixes) {
   TempLibrary lib;
-  lib.write("SAMA0010010101.gbp", "10HFB10AP101RN 10LAB10AA101ZO 10LAB10CF101ZZ 10BBA10GS001GK 10LAB10AA102ZC");
+  lib.write("SAMA0010010101.gbp",
+            "10HFB10AP101RN 10LAB10AA101ZO 10LAB10CF101ZZ 10BBA10GS001GK 10LAB10AA102ZC");
   struct Case {
     std::string popup;
     std::string tag, type;
@@ -161,11 +166,13 @@ TEST(LibraryScan, WithoutKksCodeSeveralFilesAreSearchedOnlyWithAScanDomain) {
 TEST(LibraryScan, UnreadableFileIsSkipped) {
   TempLibrary lib;
   std::error_code link_error;  // MinGW's std::filesystem makes no symbolic links
-  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp", link_error);
+  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp",
+                                  link_error);
   if (link_error) GTEST_SKIP() << "no symbolic link for an unreadable file: " << link_error.message();
   lib.write("SAMA0210010101.gbp", "10HFB10AP101ZS");
   DcsPointInjector injector(lib.root(), "DCS05.");
-  EXPECT_EQ(resolve(injector, {.raw_tag = "G1P0101", .dev_name = "10HFB10AP101"}).tag, "DCS05.10HFB10AP101ZS");
+  EXPECT_EQ(resolve(injector, {.raw_tag = "G1P0101", .dev_name = "10HFB10AP101"}).tag,
+            "DCS05.10HFB10AP101ZS");
 }
 
 TEST(LibraryScan, MemoryReadsEachFileOncePerRun) {
@@ -175,7 +182,8 @@ TEST(LibraryScan, MemoryReadsEachFileOncePerRun) {
     SCOPED_TRACE(memory);
     DcsPointInjector injector(lib.root(), "DCS05.");
     injector.set_scan_memory(memory);
-    EXPECT_EQ(resolve(injector, {.raw_tag = "G1P0101", .dev_name = "10HFB10AP101"}).tag, "DCS05.10HFB10AP101ZS");
+    EXPECT_EQ(resolve(injector, {.raw_tag = "G1P0101", .dev_name = "10HFB10AP101"}).tag,
+              "DCS05.10HFB10AP101ZS");
     lib.write("SAMA0010010101.gbp", "10HFB10AP102RN");
     // With the memory the changed file is not read again; without it the scan sees the new bytes.
     EXPECT_EQ(resolve(injector, {.raw_tag = "G1P0101", .dev_name = "10HFB10AP102"}).tag,
@@ -190,20 +198,36 @@ TEST(ScriptFallbacks, ScriptTokensListsAndWordsInOrder) {
     std::string tag, type, stage;
   };
   const std::vector<Case> cases = {
-      {{.raw_scpt = "$W=10LAB10CF101ZZ|X", .dev_name = "调节阀"}, "DCS05.10LAB10CF101ZZ", "modulating",
+      {{.raw_scpt = "$W=10LAB10CF101ZZ|X", .dev_name = "调节阀"},
+       "DCS05.10LAB10CF101ZZ",
+       "modulating",
        "script fallback ($W=)"},
       // A breaker is neither motor nor modulating, so the last test accepts a ZO point.
-      {{.raw_scpt = "$W=X|UNIT1:10BBA10GS001ZO@2", .popup = "断路器"}, "DCS05.10BBA10GS001ZO", "switch",
+      {{.raw_scpt = "$W=X|UNIT1:10BBA10GS001ZO@2", .popup = "断路器"},
+       "DCS05.10BBA10GS001ZO",
+       "switch",
        "script fallback ($W=)"},
-      {{.raw_scpt = "$W=UNIT1:10BBA10GS001GK1", .popup = "断路器"}, "DCS05.10BBA10GS001GK1", "switch",
+      {{.raw_scpt = "$W=UNIT1:10BBA10GS001GK1", .popup = "断路器"},
+       "DCS05.10BBA10GS001GK1",
+       "switch",
        "script fallback ($W=)"},
-      {{.raw_scpt = "paras=X|ZO; $paras=DCS2.10HFB10AP101RN|Y", .popup = "马达"}, "DCS05.10HFB10AP101RN", "motor",
+      {{.raw_scpt = "paras=X|ZO; $paras=DCS2.10HFB10AP101RN|Y", .popup = "马达"},
+       "DCS05.10HFB10AP101RN",
+       "motor",
        "script fallback (paras=)"},
-      {{.raw_scpt = "paras=UNIT1:10LAB10AA101ZO"}, "DCS05.10LAB10AA101ZO", "switch", "script fallback (paras=)"},
-      {{.raw_scpt = "Open(10HFB10AP101RN_x, 10HFB10AP101RN)", .popup = "马达"}, "DCS05.10HFB10AP101RN", "motor",
+      {{.raw_scpt = "paras=UNIT1:10LAB10AA101ZO"},
+       "DCS05.10LAB10AA101ZO",
+       "switch",
+       "script fallback (paras=)"},
+      {{.raw_scpt = "Open(10HFB10AP101RN_x, 10HFB10AP101RN)", .popup = "马达"},
+       "DCS05.10HFB10AP101RN",
+       "motor",
        "script fallback (script word)"},
       // No script test takes an RN point for a modulating device; the KKS code is the last resort.
-      {{.raw_scpt = "Open(10HFB10AP101RN)", .popup = "开度"}, "DCS05.10HFB10AP101RN", "modulating", "KKS code"},
+      {{.raw_scpt = "Open(10HFB10AP101RN)", .popup = "开度"},
+       "DCS05.10HFB10AP101RN",
+       "modulating",
+       "KKS code"},
   };
   DcsPointInjector injector("", "DCS05.");
   for (const Case& c : cases) {

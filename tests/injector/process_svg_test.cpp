@@ -26,8 +26,8 @@ TEST_F(ProcessSvgTest, WritesTheDrawingAndReturnsItsNameAndPath) {
   EXPECT_EQ(result.out_path, out);
   EXPECT_EQ(read_file_bytes(path_from_utf8(out)),
             "<?xml version='1.0' encoding='utf-8'?>" + std::string(platform::kLineEnd) +
-            "<ns0:svg xmlns:ns0=\"http://www.w3.org/2000/svg\">"
-            "<ns0:rect id=\"r\" x=\"1\" y=\"2\" width=\"3\" height=\"4\" /></ns0:svg>");
+                "<ns0:svg xmlns:ns0=\"http://www.w3.org/2000/svg\">"
+                "<ns0:rect id=\"r\" x=\"1\" y=\"2\" width=\"3\" height=\"4\" /></ns0:svg>");
   EXPECT_EQ(read_file_bytes(path_from_utf8(in)), text);  // the input is never changed
   EXPECT_EQ(result.valves_injected + result.telemetry_formatted + result.bars_formatted +
                 result.deleted_padlocks + result.deleted_button_boxes + result.deleted_triangles,
@@ -123,7 +123,8 @@ TEST_F(ProcessSvgTest, RefusesToOverwriteItsOwnInput) {
 TEST_F(ProcessSvgTest, RefusesAPinyinNameThatWouldOverwriteTheInput) {
   const std::string text = svg("");
   const std::string in = write_input("shushuixitong.svg", text);
-  EXPECT_THROW(injector_.process_svg(in, path_to_utf8(dir_ / "in" / path_from_utf8("疏水系统.svg")), true), CorvaneError);
+  EXPECT_THROW(injector_.process_svg(in, path_to_utf8(dir_ / "in" / path_from_utf8("疏水系统.svg")), true),
+               CorvaneError);
   EXPECT_EQ(read_file_bytes(path_from_utf8(in)), text);
 }
 

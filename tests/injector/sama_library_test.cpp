@@ -1,4 +1,5 @@
-// Tests of the SAMA library: file-name grammar, the library walk and its keys, and sheet parsing into the pin map.
+// Tests of the SAMA library: file-name grammar, the library walk and its keys, and sheet parsing into the pin
+// map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +43,8 @@ TEST(OrderedPathIndex, KeysContainingMatchesAKeyByKeySearch) {
   for (const std::string key : {"g1p101", "01_0101", "g1p1010", "abc", "101", "g1p101", "x_g1p101"}) {
     index.add(key, key + ".gbp");
   }
-  for (const std::string part : {"g1p101", "101", "0101", "1_0", "abc", "c0", "101g", "", "zzz", "g1p1010x"}) {
+  for (const std::string part :
+       {"g1p101", "101", "0101", "1_0", "abc", "c0", "101g", "", "zzz", "g1p1010x"}) {
     SCOPED_TRACE(part);
     std::vector<size_t> expected;
     for (size_t i = 0; i < index.keys().size(); ++i) {
@@ -50,7 +52,8 @@ TEST(OrderedPathIndex, KeysContainingMatchesAKeyByKeySearch) {
     }
     EXPECT_EQ(index.keys_containing(part), expected);
   }
-  EXPECT_TRUE(index.keys_containing(std::string_view("1\0g", 3)).empty());  // across two keys: no key holds it
+  EXPECT_TRUE(
+      index.keys_containing(std::string_view("1\0g", 3)).empty());  // across two keys: no key holds it
 }
 
 TEST(SamaFileName, GrammarIsTheWholeNameInEitherCase) {
@@ -85,9 +88,9 @@ TEST(SamaLibraryIndex, SheetFileIsRegisteredUnderItsElevenKeysAndInAllGoc) {
   TempLibrary lib;
   const std::string path = lib.write("SAMA0210020123.gbp", "");
   DcsPointInjector injector(lib.root(), "DCS05.");
-  const std::vector<std::string> expected = {"0020123", "020123", "002_0123", "02_0123", "2_123",
-                                             "002z123", "002z0123", "2z123",   "g2p0123", "g2p123",
-                                             "sama0210020123.gbp"};
+  const std::vector<std::string> expected = {"0020123", "020123",  "002_0123",          "02_0123",
+                                             "2_123",   "002z123", "002z0123",          "2z123",
+                                             "g2p0123", "g2p123",  "sama0210020123.gbp"};
   EXPECT_EQ(sama_sheet_keys(2, 123, "sama0210020123.gbp"), expected);
   EXPECT_EQ(injector.sama_gbp_map.size(), expected.size());
   for (const std::string& key : expected) {
@@ -114,7 +117,8 @@ TEST(SamaLibraryIndex, DropFolderAndSheetNameGiveExtraKeys) {
   DcsPointInjector injector(lib.root(), "DCS05.");
   EXPECT_EQ(injector.all_goc.keys(),
             (std::vector<std::string>{"sh0101", "sh0101.goc", "sh101", "s0101", "0120101", "g12p0101",
-                                      "s0305_valves", "s0305_valves.src", "sh305", "s0305", "0120305", "g12p0305"}));
+                                      "s0305_valves", "s0305_valves.src", "sh305", "s0305", "0120305",
+                                      "g12p0305"}));
   EXPECT_EQ(*injector.all_goc.find("g12p0101"), std::vector<std::string>{path});
   EXPECT_TRUE(injector.sama_gbp_map.empty());
 }
@@ -128,7 +132,7 @@ TEST(SamaLibraryIndex, WalkTakesFilesBeforeSubfoldersSkipsLocksAndSymlinkedFolde
   lib.write("SAMA0210020123.gbp.lock", "");
   lib.write("x.tmp", "");
   lib.write("notes.txt", "");
-  lib.write(".goc", "");  // a leading dot starts no extension
+  lib.write(".goc", "");     // a leading dot starts no extension
   std::error_code no_links;  // where the system makes no symbolic links, there is simply none to skip
   std::filesystem::create_directory_symlink(lib.root_path() / "a", lib.root_path() / "link", no_links);
   DcsPointInjector injector(lib.root(), "DCS05.");
@@ -151,7 +155,8 @@ TEST(SamaLibraryIndex, MissingEmptyOrFileRootGivesNoEntries) {
 }
 
 TEST(SamaPinRecords, ReadLeftToRightWithLaterNamesReplacingEarlier) {
-  const auto pins = read_pin_records("junk[Name@名称@@@@P 1@ [Bad name@x@@1@@v@[Out_2@@@12@@A[B]@[Name@@@3@@P2@[E@x@@1@@@");
+  const auto pins =
+      read_pin_records("junk[Name@名称@@@@P 1@ [Bad name@x@@1@@v@[Out_2@@@12@@A[B]@[Name@@@3@@P2@[E@x@@1@@@");
   const std::vector<std::pair<std::string, std::string>> expected = {{"Name", "P2"}, {"Out_2", "A[B]"}};
   EXPECT_EQ(pins, expected);
 }
@@ -168,9 +173,9 @@ TEST(SamaSheetParsing, MotorBlockIsReachableUnderItsOrdinaryCommandAndKksKeys) {
   DcsPointInjector injector(lib.root(), "DCS05.");
   injector.parse_sama_sheet_blocks(1, 101, "");
   const std::string name = kUtf8Pump;
-  std::vector<std::string> expected = {"021_G1P0101O1", "COM21:G1P0101O1", "UNIT21:G1P0101O1",
-                                       "021_" + name,   "COM21:" + name,   "UNIT21:" + name,
-                                       "G1P0101O1",     "G1P0101O2",       name,
+  std::vector<std::string> expected = {"021_G1P0101O1",    "COM21:G1P0101O1", "UNIT21:G1P0101O1",
+                                       "021_" + name,      "COM21:" + name,   "UNIT21:" + name,
+                                       "G1P0101O1",        "G1P0101O2",       name,
                                        "10HFB10AP101XB01", "10HFB10AP101"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(map_keys(injector), expected);
@@ -184,8 +189,7 @@ TEST(SamaSheetParsing, MotorBlockIsReachableUnderItsOrdinaryCommandAndKksKeys) {
   EXPECT_EQ(entry.file, path);
   EXPECT_EQ(entry.raw_pins.size(), 6u);  // OnCmd has no value, so it is no pin record
   EXPECT_EQ(injector.sama_pin_map.at("10HFB10AP101").get(), &entry);
-  EXPECT_EQ(injector.sama_parsed_sheets,
-            (std::set<std::tuple<int, int, std::string>>{{1, 101, ""}}));
+  EXPECT_EQ(injector.sama_parsed_sheets, (std::set<std::tuple<int, int, std::string>>{{1, 101, ""}}));
 }
 
 TEST(SamaSheetParsing, BlockKindDecidesTheStatePin) {
@@ -231,7 +235,8 @@ TEST(SamaSheetParsing, TargetDomainNarrowsTheFilesOnlyWhenOneFits) {
     std::string target;
     std::string key001, key021;
   };
-  for (const Case& c : std::vector<Case>{{"021", "-", "D021ZS"}, {"005", "D001ZS", "D021ZS"}, {"", "D001ZS", "D021ZS"}}) {
+  for (const Case& c :
+       std::vector<Case>{{"021", "-", "D021ZS"}, {"005", "D001ZS", "D021ZS"}, {"", "D001ZS", "D021ZS"}}) {
     SCOPED_TRACE(c.target);
     DcsPointInjector injector(lib.root(), "DCS05.");
     injector.parse_sama_sheet_blocks(1, 101, c.target);
@@ -286,7 +291,8 @@ TEST(SamaSheetParsing, SheetIsReadOncePerDropSheetAndTargetDomain) {
 TEST(SamaSheetParsing, UnreadableFileIsSkippedAndTheOthersAreRead) {
   TempLibrary lib;
   std::error_code link_error;  // MinGW's std::filesystem makes no symbolic links
-  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp", link_error);
+  std::filesystem::create_symlink(lib.root_path() / "gone", lib.root_path() / "SAMA0010010101.gbp",
+                                  link_error);
   if (link_error) GTEST_SKIP() << "no symbolic link for an unreadable file: " << link_error.message();
   lib.write("SAMA0210010101.gbp", block("ValveCtrl", pin("AlgStOut", "OUT") + pin("WideOpen", "V1ZO")));
   DcsPointInjector injector(lib.root(), "DCS05.");

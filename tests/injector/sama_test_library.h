@@ -1,6 +1,8 @@
 // A throw-away SAMA library in a temporary folder, and the sheet text the tests fill it with.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -8,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "common/files.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -63,7 +63,8 @@ inline std::string pin(std::string_view name, std::string_view value) {
 
 // The eight arguments of one resolution.
 struct ResolveArgs {
-  std::string raw_tag{}, raw_scpt{}, popup{}, dev_name{}, raw_anim{}, raw_domain{}, gbp_udef{}, default_domain{};
+  std::string raw_tag{}, raw_scpt{}, popup{}, dev_name{}, raw_anim{}, raw_domain{}, gbp_udef{},
+      default_domain{};
 };
 
 inline ResolutionTrace resolve(DcsPointInjector& injector, const ResolveArgs& a) {

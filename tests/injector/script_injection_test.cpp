@@ -1,8 +1,8 @@
 // Value texts, bars, devices and their styling, pinyin names and the final strip of a final SVG.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "injection_test_support.h"
 #include "software2_point_injector/injection_stages.h"
@@ -25,10 +25,12 @@ std::vector<std::string> attrs(const Element* elem) {
 using Attrs = std::vector<std::string>;
 
 TEST(ViewerScriptsTest, ScriptsCharacterForCharacter) {
-  EXPECT_EQ(alarm_script("DCS05.A1"),
-            R"(var elt=$(id); if(RTValue("DCS05.A1")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)");
-  EXPECT_EQ(switch_script("DCS05.A1"),
-            R"(var elt=$(id);  if(RTValue("DCS05.A1") ==0.000000) CA(elt,"fill","#00ff00"); else CA(elt,"fill","#ff0000");)");
+  EXPECT_EQ(
+      alarm_script("DCS05.A1"),
+      R"(var elt=$(id); if(RTValue("DCS05.A1")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)");
+  EXPECT_EQ(
+      switch_script("DCS05.A1"),
+      R"(var elt=$(id);  if(RTValue("DCS05.A1") ==0.000000) CA(elt,"fill","#00ff00"); else CA(elt,"fill","#ff0000");)");
   EXPECT_EQ(modulating_script("DCS05.A1"),
             "var tagA = 'DCS05.A1'; var elt=$(id); if(RTValue(tagA)<=5.00){ CA(elt,'fill','#00ff00'); } "
             "else if(RTValue(tagA)<95.00){ CA(elt,'fill','#ff00ff'); } else{ CA(elt,'fill','#ff0000'); }");
@@ -39,8 +41,9 @@ TEST(ViewerScriptsTest, ScriptsCharacterForCharacter) {
 
 TEST(ViewerScriptsTest, QuotesAndBackslashesInATagCannotEndTheLiteral) {
   const std::string tag = R"(X");alert(1);'\)";
-  EXPECT_EQ(alarm_script(tag),
-            R"(var elt=$(id); if(RTValue("X\");alert(1);'\\")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)");
+  EXPECT_EQ(
+      alarm_script(tag),
+      R"(var elt=$(id); if(RTValue("X\");alert(1);'\\")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)");
   EXPECT_NE(switch_script(tag).find(R"(RTValue("X\");alert(1);'\\"))"), std::string::npos);
   EXPECT_NE(modulating_script(tag).find(R"(var tagA = 'X");alert(1);\'\\';)"), std::string::npos);
   EXPECT_NE(bar_script(tag, "1", "0").find(R"(obj.tagName='X");alert(1);\'\\';)"), std::string::npos);
@@ -86,9 +89,11 @@ TEST_F(ValueTextsTest, NumberAndLableTextsBecomeTelemetryOthersAlarms) {
 }
 
 TEST_F(ValueTextsTest, TelemetryAttributesInPlaceAndDecimals) {
-  const Document doc = inject(svg(R"(<text id="a" x="1" fill="red" tag="X100" decimal="" ini="i" rts="r">5</text>)"
-                                  R"(<text id="b" tag="X100" decimal="1">5</text>)"));
-  EXPECT_EQ(attrs(by_id(doc, "a")), (Attrs{"id=a", "x=1", "fill=rgb(0,96,0)", "tag=DCS05.X100", "decimal=2", "type=string"}));
+  const Document doc =
+      inject(svg(R"(<text id="a" x="1" fill="red" tag="X100" decimal="" ini="i" rts="r">5</text>)"
+                 R"(<text id="b" tag="X100" decimal="1">5</text>)"));
+  EXPECT_EQ(attrs(by_id(doc, "a")),
+            (Attrs{"id=a", "x=1", "fill=rgb(0,96,0)", "tag=DCS05.X100", "decimal=2", "type=string"}));
   EXPECT_EQ(by_id(doc, "b")->get("decimal"), "1");
 }
 
@@ -96,7 +101,8 @@ TEST_F(ValueTextsTest, AlarmTextShowsItsWholeTextInEveryDirectTspan) {
   const Document doc = inject(svg(R"(<text id="t" tag="X100" raw_txt=" 泵 跳闸 " decimal="1" ini="x">)"
                                   R"(<tspan>a</tspan>tail<tspan>b<tspan>deep</tspan></tspan></text>)"));
   const Element* text = by_id(doc, "t");
-  EXPECT_EQ(attrs(text), (Attrs{"id=t", "tag=DCS05.X100", "type=string", "rts=" + alarm_script("DCS05.X100")}));
+  EXPECT_EQ(attrs(text),
+            (Attrs{"id=t", "tag=DCS05.X100", "type=string", "rts=" + alarm_script("DCS05.X100")}));
   ASSERT_EQ(text->children.size(), 2u);
   EXPECT_EQ(text->children[0]->text, "泵 跳闸");
   EXPECT_EQ(text->children[1]->text, "泵 跳闸");
@@ -126,7 +132,8 @@ TEST_F(BarsTest, RangeAndTagOfTheBarScript) {
       {R"(<rect id="b" type="bar" raw_tag="L1X" max="abc" min="7"/>)", "DCS05.L1X", "abc", "7"},
       {R"(<rect id="b" type="bar" max=" 90" min="-1e1"/>)", "", " 90", "-1e1"},
       {R"~(<g id="b" tag="T77" ini="bar(obj)"/>)~", "DCS05.T77", "100", "0"},
-      {R"(<path id="b" ini="obj.tagName=&quot;T99&quot;; max=80;min=-5;bar(obj);" tag="T8"/>)", "DCS05.T99", "80", "-5"},
+      {R"(<path id="b" ini="obj.tagName=&quot;T99&quot;; max=80;min=-5;bar(obj);" tag="T8"/>)", "DCS05.T99",
+       "80", "-5"},
       // The form step 1 writes (a blank before "=") is not read; the attributes give the range.
       {R"(<rect id="b" raw_tag="L1X" max="70" min="10" ini="obj.tagName='L1X'; obj.max = 100; obj.min = 0;bar(obj);"/>)",
        "DCS05.L1X", "70", "10"},
@@ -155,9 +162,8 @@ TEST_F(BarsTest, ATextThatIsAlsoABarCountsUnderBoth) {
   const Document doc = inject(svg(R"(<text id="Bar1" tag="X100">12</text>)"), &result);
   EXPECT_EQ(result.telemetry_formatted, 1);
   EXPECT_EQ(result.bars_formatted, 1);
-  EXPECT_EQ(attrs(by_id(doc, "Bar1")),
-            (Attrs{"id=Bar1", "type=bar", "decimal=2", "fill=rgb(0,96,0)",
-                   "ini=" + bar_script("DCS05.X100", "100", "0")}));
+  EXPECT_EQ(attrs(by_id(doc, "Bar1")), (Attrs{"id=Bar1", "type=bar", "decimal=2", "fill=rgb(0,96,0)",
+                                              "ini=" + bar_script("DCS05.X100", "100", "0")}));
 }
 
 TEST(DeviceTypeTest, SuffixOfTheFinalTagThenTheAnimationKindDecide) {
@@ -181,7 +187,8 @@ TEST(DeviceTypeTest, SuffixOfTheFinalTagThenTheAnimationKindDecide) {
       {"X1ZC1", "motor", "", "switch"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(corrected_device_type(c.tag, c.type, c.anim), c.expected) << c.tag << " " << c.type << " " << c.anim;
+    EXPECT_EQ(corrected_device_type(c.tag, c.type, c.anim), c.expected)
+        << c.tag << " " << c.type << " " << c.anim;
   }
 }
 
@@ -189,13 +196,13 @@ using DevicesTest = InjectionTest;
 
 TEST_F(DevicesTest, ScriptsAndCountersByDeviceType) {
   InjectionResult result;
-  const Document doc = inject(
-      svg(R"(<rect id="a" raw_tag="10HFB10AA101ZZ1" raw_anim="switch"/>)"
-          R"(<rect id="b" raw_tag="10HFB10AA101ZZ1"/>)"
-          R"(<rect id="c" raw_tag="X1AA" popup="手操器"/>)"
-          // a motor found through the button script: two-state script, counted with the switches
-          R"(<rect id="d" raw_scpt="$W=10HFB10AP101RN1" popup="马达"/>)"),
-      &result);
+  const Document doc =
+      inject(svg(R"(<rect id="a" raw_tag="10HFB10AA101ZZ1" raw_anim="switch"/>)"
+                 R"(<rect id="b" raw_tag="10HFB10AA101ZZ1"/>)"
+                 R"(<rect id="c" raw_tag="X1AA" popup="手操器"/>)"
+                 // a motor found through the button script: two-state script, counted with the switches
+                 R"(<rect id="d" raw_scpt="$W=10HFB10AP101RN1" popup="马达"/>)"),
+             &result);
   EXPECT_EQ(by_id(doc, "a")->get("rts"), switch_script("DCS05.10HFB10AA101ZZ1"));
   EXPECT_EQ(by_id(doc, "b")->get("rts"), modulating_script("DCS05.10HFB10AA101ZZ1"));
   EXPECT_EQ(by_id(doc, "c")->get("rts"), switch_script("DCS05.X1AA"));
@@ -211,8 +218,9 @@ TEST_F(DevicesTest, AttributesOfAResolvedAndOfAnUnresolvedDevice) {
       R"~(<path id="a" d="M0 0" onclick="To('x.svg')" type="t" ini="i" max="1" min="0" raw_tag="10HFB10AA101ZO")~"
       R"( raw_anim="switch" raw_domain="COM21" gbp_udef="u" popup="p" dev_name="n" fill="red" fill-opacity="1"/>)"
       R"~(<path id="b" onclick="To('x.svg')" type="t" raw_tag="0123_X" raw_domain="COM21"/>)~"));
-  EXPECT_EQ(attrs(by_id(doc, "a")), (Attrs{"id=a", "d=M0 0", "tag=DCS05.10HFB10AA101ZO",
-                                           "rts=" + switch_script("DCS05.10HFB10AA101ZO"), "style=fill:#999999;"}));
+  EXPECT_EQ(attrs(by_id(doc, "a")),
+            (Attrs{"id=a", "d=M0 0", "tag=DCS05.10HFB10AA101ZO",
+                   "rts=" + switch_script("DCS05.10HFB10AA101ZO"), "style=fill:#999999;"}));
   EXPECT_EQ(attrs(by_id(doc, "b")), (Attrs{"id=b", "onclick=To('x.svg')", "type=t"}));
 }
 
@@ -227,11 +235,12 @@ TEST_F(DevicesTest, OnlyAnnotatedNonTextNonBarElementsAreDevices) {
 
 TEST_F(DevicesTest, BackgroundRectanglesLoseTheirScriptsAndJumps) {
   InjectionResult result;
-  const Document doc = inject(svg(R"~(<rect id="bg" width="900" height="600" onclick="To('a.svg')" ini="x" fill="#fff"/>)~"
-                                  R"(<rect id="big" width="900" height="600" raw_tag="10HFB10AA101ZO"/>)"
-                                  // nested, so that the top-level geometry check does not see the bad size
-                                  R"(<g><g><rect width="9e2px" height="600" raw_tag="10HFB10AA101ZO"/></g></g>)"),
-                              &result);
+  const Document doc =
+      inject(svg(R"~(<rect id="bg" width="900" height="600" onclick="To('a.svg')" ini="x" fill="#fff"/>)~"
+                 R"(<rect id="big" width="900" height="600" raw_tag="10HFB10AA101ZO"/>)"
+                 // nested, so that the top-level geometry check does not see the bad size
+                 R"(<g><g><rect width="9e2px" height="600" raw_tag="10HFB10AA101ZO"/></g></g>)"),
+             &result);
   EXPECT_EQ(attrs(by_id(doc, "bg")), (Attrs{"id=bg", "width=900", "height=600", "fill=#fff"}));
   EXPECT_FALSE(by_id(doc, "big")->has("tag"));
   // an unreadable size is no background
@@ -242,29 +251,31 @@ TEST_F(DevicesTest, BackgroundRectanglesLoseTheirScriptsAndJumps) {
 TEST_F(DevicesTest, StylingOfAnElementDevice) {
   const Document doc = inject(svg(
       R"(<ellipse id="e" raw_tag="10HFB10AA101ZO" style="stroke:red;fill:#fff;fill-opacity:0.5" fill="x" fill-opacity="1"/>)"));
-  EXPECT_EQ(attrs(by_id(doc, "e")), (Attrs{"id=e", "style=stroke:red; fill:#999999;", "tag=DCS05.10HFB10AA101ZO",
-                                           "rts=" + switch_script("DCS05.10HFB10AA101ZO")}));
+  EXPECT_EQ(attrs(by_id(doc, "e")),
+            (Attrs{"id=e", "style=stroke:red; fill:#999999;", "tag=DCS05.10HFB10AA101ZO",
+                   "rts=" + switch_script("DCS05.10HFB10AA101ZO")}));
 }
 
 TEST_F(DevicesTest, StylingOfADeviceGroupAndItsChildren) {
-  const Document doc = inject(svg(
-      R"(<g id="g" raw_tag="10HFB10AA101ZO" style="stroke:blue;fill:red">)"
-      R"(<text id="t1" style="font-size:12;;" tag="X1" rts="r">a</text>)"
-      R"(<text id="t2">b</text>)"
-      R"(<text id="t3" style="fill-opacity:0.3">c</text>)"
-      R"(<path id="p1" style="fill:none" d="M0 0 a 5 5 0 0 1 10 0"/>)"
-      R"(<path id="p2" style=" stroke:black ; FILL:red;fill:blue" d="M0 0 L1 1"/>)"
-      R"(<path id="p3" fill="none" d="M0 0 L1 1" raw_tag="10HFB10AA102ZO" type="t"/>)"
-      R"(<path id="p4" type="arc" fill="none" fill-opacity="1"/>)"
-      R"(<rect id="r1" fill="blue"/>)"
-      R"(</g>)"));
+  const Document doc =
+      inject(svg(R"(<g id="g" raw_tag="10HFB10AA101ZO" style="stroke:blue;fill:red">)"
+                 R"(<text id="t1" style="font-size:12;;" tag="X1" rts="r">a</text>)"
+                 R"(<text id="t2">b</text>)"
+                 R"(<text id="t3" style="fill-opacity:0.3">c</text>)"
+                 R"(<path id="p1" style="fill:none" d="M0 0 a 5 5 0 0 1 10 0"/>)"
+                 R"(<path id="p2" style=" stroke:black ; FILL:red;fill:blue" d="M0 0 L1 1"/>)"
+                 R"(<path id="p3" fill="none" d="M0 0 L1 1" raw_tag="10HFB10AA102ZO" type="t"/>)"
+                 R"(<path id="p4" type="arc" fill="none" fill-opacity="1"/>)"
+                 R"(<rect id="r1" fill="blue"/>)"
+                 R"(</g>)"));
   EXPECT_EQ(by_id(doc, "g")->get("style"), "fill:#999999;");
   EXPECT_EQ(attrs(by_id(doc, "t1")), (Attrs{"id=t1", "style=font-size:12;fill:#000000;fill-opacity:1;"}));
   EXPECT_EQ(attrs(by_id(doc, "t2")), (Attrs{"id=t2", "style=fill:#000000;fill-opacity:1;"}));
   EXPECT_EQ(attrs(by_id(doc, "t3")), (Attrs{"id=t3", "style=fill-opacity:0.3"}));
   EXPECT_EQ(attrs(by_id(doc, "p1")), (Attrs{"id=p1", "style=", "d=M0 0 a 5 5 0 0 1 10 0"}));
   EXPECT_EQ(attrs(by_id(doc, "p2")), (Attrs{"id=p2", "style=stroke:black;", "d=M0 0 L1 1"}));
-  EXPECT_EQ(attrs(by_id(doc, "p3")), (Attrs{"id=p3", "fill=none", "d=M0 0 L1 1"}));  // no body, and no device of its own
+  EXPECT_EQ(attrs(by_id(doc, "p3")),
+            (Attrs{"id=p3", "fill=none", "d=M0 0 L1 1"}));  // no body, and no device of its own
   EXPECT_EQ(attrs(by_id(doc, "p4")), (Attrs{"id=p4"}));
   EXPECT_EQ(attrs(by_id(doc, "r1")), (Attrs{"id=r1"}));
 }
@@ -273,9 +284,10 @@ TEST_F(DevicesTest, StylingOfADeviceGroupAndItsChildren) {
 // its annotations), but stays one when the group finds none.
 TEST_F(DevicesTest, AChildWithoutIdIsADeviceOnlyWhenItsGroupFindsNoTag) {
   InjectionResult result;
-  const Document doc = inject(svg(R"(<g id="tagged" raw_tag="10HFB10AA101ZO"><path raw_tag="10HFB10AA102ZO"/></g>)"
-                                  R"(<g id="untagged" raw_tag="0123_X"><path raw_tag="10HFB10AA103ZO"/></g>)"),
-                              &result);
+  const Document doc =
+      inject(svg(R"(<g id="tagged" raw_tag="10HFB10AA101ZO"><path raw_tag="10HFB10AA102ZO"/></g>)"
+                 R"(<g id="untagged" raw_tag="0123_X"><path raw_tag="10HFB10AA103ZO"/></g>)"),
+             &result);
   EXPECT_EQ(by_id(doc, "tagged")->get("tag"), "DCS05.10HFB10AA101ZO");
   EXPECT_EQ(attrs(by_id(doc, "tagged")->children.at(0)), Attrs{});
   EXPECT_FALSE(by_id(doc, "untagged")->has("tag"));
@@ -295,7 +307,8 @@ TEST_F(FinalOutputTest, PinyinNamesOnlyWhenChosen) {
     EXPECT_EQ(result.file, use_pinyin ? "shushuixitong.svg" : "疏水系统.svg");
     EXPECT_EQ(result.out_path, out_path(result.file));
     const Document doc = safe_parse_svg(path_from_utf8(result.out_path));
-    EXPECT_EQ(by_id(doc, "a")->get("onclick"), use_pinyin ? "To('1DCS/1004_Amomeiji.svg')" : "To('1DCS/1004_A磨煤机.svg')");
+    EXPECT_EQ(by_id(doc, "a")->get("onclick"),
+              use_pinyin ? "To('1DCS/1004_Amomeiji.svg')" : "To('1DCS/1004_A磨煤机.svg')");
     EXPECT_EQ(by_id(doc, "b")->get("onclick"), "alert('磨煤机.svg')");
   }
 }
@@ -309,8 +322,8 @@ TEST_F(FinalOutputTest, NoIntermediateAttributeIsLeft) {
   for (const Element* elem : document_order(doc.root)) {
     for (const Attribute& attr : elem->attributes) {
       const std::string& name = attr.name.local;
-      EXPECT_FALSE(name.starts_with("raw_") || name.starts_with("gbp_") || name == "popup" || name == "dev_name" ||
-                   name == "is_trash_icon" || name == "ini_temp")
+      EXPECT_FALSE(name.starts_with("raw_") || name.starts_with("gbp_") || name == "popup" ||
+                   name == "dev_name" || name == "is_trash_icon" || name == "ini_temp")
           << name;
     }
   }
@@ -321,8 +334,9 @@ TEST_F(FinalOutputTest, ATagWithQuotesIsEscapedInTheScriptOnly) {
   const Document doc = inject(svg(R"(<text id="t" tag="X1&quot;);go(&quot;">abc</text>)"));
   const Element* text = by_id(doc, "t");
   EXPECT_EQ(text->get("tag"), R"(DCS05.X1");go(")");
-  EXPECT_EQ(text->get("rts"),
-            R"(var elt=$(id); if(RTValue("DCS05.X1\");go(\"")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)");
+  EXPECT_EQ(
+      text->get("rts"),
+      R"(var elt=$(id); if(RTValue("DCS05.X1\");go(\"")==1) CA(elt,"fill","#ff0000"); else CA(elt,"fill","#808080");)");
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST(ReportFolder, IsTheOutputFolderNameWithReportBesideIt) {
   EXPECT_EQ(report::default_report_dir(path_from_utf8("/plant/2/")), path_from_utf8("/plant/2-report"));
   // A "." at the end names the folder itself, so the preview finds the report the run wrote.
   EXPECT_EQ(report::default_report_dir(path_from_utf8("/plant/2/.")), path_from_utf8("/plant/2-report"));
-  EXPECT_EQ(report::default_report_dir(path_from_utf8("/厂/最终成图")), path_from_utf8("/厂/最终成图-report"));
+  EXPECT_EQ(report::default_report_dir(path_from_utf8("/厂/最终成图")),
+            path_from_utf8("/厂/最终成图-report"));
 }
 
 TEST_F(PreviewCatalogTest, AnUnusableReportFallsBackToTheDrawingsAndSaysWhy) {

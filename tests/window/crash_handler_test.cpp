@@ -1,10 +1,11 @@
 // The crash handler: the log beside the program, replaced by each crash, and the "运行异常" box.
+#include "dcs_corvane/window/crash_handler.h"
+
 #include <QProcess>
 #include <QtTest>
 
 #include "common/error.h"
 #include "common/files.h"
-#include "dcs_corvane/window/crash_handler.h"
 #include "window_test_support.h"
 
 using namespace corvane::window;
@@ -19,7 +20,9 @@ class CrashHandlerTest : public QObject {
     const std::filesystem::path program_dir = corvane::path_from_utf8(dir.path().toStdString()) / "程序";
     std::filesystem::create_directories(program_dir);
     std::vector<std::pair<QString, QString>> shown;
-    const CrashBoxFn box = [&](const QString& title, const QString& text) { shown.emplace_back(title, text); };
+    const CrashBoxFn box = [&](const QString& title, const QString& text) {
+      shown.emplace_back(title, text);
+    };
 
     _global_exception_handler("std::runtime_error", "first failure", "  #0 main\n", program_dir, box);
     const FailureText failure = describe_failure(std::make_exception_ptr(corvane::CorvaneError("图纸损坏")));

@@ -15,11 +15,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "common/element_geometry.h"
 #include "common/files.h"
 #include "common/svg_io.h"
 #include "dcs_corvane/window/preview/drawing_canvas.h"
 #include "preview_test_support.h"
-#include "common/element_geometry.h"
 #include "window_test_support.h"
 
 using namespace corvane::window;

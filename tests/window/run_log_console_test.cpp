@@ -23,7 +23,8 @@ std::vector<Fragment> fragments(const RunConsole& console) {
   for (QTextBlock block = console.document()->begin(); block.isValid(); block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment part = it.fragment();
-      result.push_back({part.text(), part.charFormat().foreground().color().name(), part.charFormat().font().bold()});
+      result.push_back(
+          {part.text(), part.charFormat().foreground().color().name(), part.charFormat().font().bold()});
     }
   }
   return result;
@@ -39,13 +40,20 @@ class RunLogConsoleTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("colour");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("failure") << "[2/3] 失败 b.svg: 不是 XML" << "#f87171" << true;
-    QTest::newRow("failure wins over success") << "[1/3] 成功 失败记录.svg -> 捕获设备: 1" << "#f87171" << true;
-    QTest::newRow("success") << "[1/3] 成功 a.svg -> 捕获设备: 3, 模拟量: 2, 棒图: 0" << "#34d399" << true;
-    QTest::newRow("match") << "命中 SAMA 图纸" << "#fbbf24" << false;
-    QTest::newRow("clean") << "拔除小锁子: 4" << "#c084fc" << false;
-    QTest::newRow("banner") << "=== 开始批量执行步骤 1：DCS 原生转图 ===" << "#22d3ee" << true;
-    QTest::newRow("plain") << "找到 3 张待转图纸..." << "#38bdf8" << false;
+    QTest::newRow("failure") << "[2/3] 失败 b.svg: 不是 XML"
+                             << "#f87171" << true;
+    QTest::newRow("failure wins over success") << "[1/3] 成功 失败记录.svg -> 捕获设备: 1"
+                                               << "#f87171" << true;
+    QTest::newRow("success") << "[1/3] 成功 a.svg -> 捕获设备: 3, 模拟量: 2, 棒图: 0"
+                             << "#34d399" << true;
+    QTest::newRow("match") << "命中 SAMA 图纸"
+                           << "#fbbf24" << false;
+    QTest::newRow("clean") << "拔除小锁子: 4"
+                           << "#c084fc" << false;
+    QTest::newRow("banner") << "=== 开始批量执行步骤 1：DCS 原生转图 ==="
+                            << "#22d3ee" << true;
+    QTest::newRow("plain") << "找到 3 张待转图纸..."
+                           << "#38bdf8" << false;
   }
 
   void entryIsTimeStampThenLineInTheStyleOfItsKeywords() {
@@ -72,7 +80,8 @@ class RunLogConsoleTest : public QObject {
     auto window = fixture.open();
     window->_log_sw2("\n步骤 1 全部完成！成功: 2/3 张，耗时: 0.37 秒\n输出目录: /tmp/out");
     const QString text = window->run_log(corvane::Step::kStep2)->toPlainText();
-    QVERIFY(QRegularExpression("^\\[\\d\\d:\\d\\d:\\d\\d\\] \n步骤 1 全部完成！成功: 2/3 张，耗时: 0.37 秒\n输出目录: /tmp/out\n$")
+    QVERIFY(QRegularExpression("^\\[\\d\\d:\\d\\d:\\d\\d\\] \n步骤 1 全部完成！成功: 2/3 张，耗时: 0.37 "
+                               "秒\n输出目录: /tmp/out\n$")
                 .match(text)
                 .hasMatch());
     for (const Fragment& part : fragments(*window->run_log(corvane::Step::kStep2))) {

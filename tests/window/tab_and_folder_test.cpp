@@ -25,7 +25,8 @@ class TabAndFolderTest : public QObject {
     QCOMPARE(field(*window, "sw2_raw_dir")->text(), QString("E:/中间图/1"));
     QVERIFY(window->findChild<QWidget*>("step2_frame")->isVisible());
     QVERIFY(!window->findChild<QWidget*>("step1_frame")->isVisible());
-    QCOMPARE(window->findChild<QLabel*>("lbl_status")->text(), QString("当前界面: 步骤 2：测点穿透与脚本直灌"));
+    QCOMPARE(window->findChild<QLabel*>("lbl_status")->text(),
+             QString("当前界面: 步骤 2：测点穿透与脚本直灌"));
 
     // An edit made while step 2 is shown is replaced by pressing its tab again.
     field(*window, "sw2_raw_dir")->setText("F:/手改");

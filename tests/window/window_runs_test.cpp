@@ -15,11 +15,14 @@ using namespace corvane::window::testing;
 
 namespace {
 
-const std::filesystem::path kDisplays = std::filesystem::path(CORVANE_TEST_DIR) / "fixtures" / "step1_displays";
+const std::filesystem::path kDisplays =
+    std::filesystem::path(CORVANE_TEST_DIR) / "fixtures" / "step1_displays";
 
 // Points the step-1 fields at the fixture displays and fresh output folders below the base folder.
 void use_fixture_folders(WindowFixture& fixture, DcsCorvane& window) {
-  const auto text = [](const std::filesystem::path& path) { return QString::fromStdString(corvane::path_to_utf8(path)); };
+  const auto text = [](const std::filesystem::path& path) {
+    return QString::fromStdString(corvane::path_to_utf8(path));
+  };
   field(window, "sw1_svg_dir")->setText(text(kDisplays));
   field(window, "sw1_gbp_dir")->setText(text(fixture.base_dir() / "无工程"));
   field(window, "sw1_out_dir")->setText(text(fixture.base_dir() / "中间"));
@@ -30,7 +33,8 @@ void use_fixture_folders(WindowFixture& fixture, DcsCorvane& window) {
 size_t svg_count(const std::filesystem::path& dir) {
   if (!std::filesystem::exists(dir)) return 0;
   size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) count += entry.path().extension() == ".svg";
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    count += entry.path().extension() == ".svg";
   return count;
 }
 
@@ -55,7 +59,9 @@ class WindowRunsTest : public QObject {
     QProgressBar* bar = window->progress_bar(corvane::Step::kStep1);
     QCOMPARE(bar->maximum(), 3);
     QCOMPARE(bar->value(), 3);
-    QVERIFY2(QRegularExpression("^步骤 1 完成: 成功 2/3 张，耗时 \\d+\\.\\d\\d 秒$").match(status(*window)).hasMatch(),
+    QVERIFY2(QRegularExpression("^步骤 1 完成: 成功 2/3 张，耗时 \\d+\\.\\d\\d 秒$")
+                 .match(status(*window))
+                 .hasMatch(),
              qPrintable(status(*window)));
     const QString log = window->run_log(corvane::Step::kStep1)->toPlainText();
     QVERIFY(!log.contains("上一次运行"));  // cleared at the start

@@ -212,32 +212,45 @@ TEST_F(CliTest, OverridesWritesTheStartingCorrectionTableOfAStep2Run) {
 
 TEST_F(CliTest, PipelineTakesTheCorrectionTableNamedByOverrides) {
   const std::filesystem::path plant = std::filesystem::path(CORVANE_SOURCE_DIR) / "examples" / "demo_plant";
-  const std::vector<std::string> pipeline = {"pipeline",    "--svg-dir",  path_to_utf8(plant / "svg"),
-                                             "--gbp-dir",   path_to_utf8(plant / "project"),
-                                             "--mid-dir",   dir.sub("1"),
-                                             "--sama-dir",  path_to_utf8(plant / "project"),
-                                             "--out-dir",   dir.sub("2"),
-                                             "--prefix",    "DCS05.",
-                                             "--no-pinyin", "--overrides"};
+  const std::vector<std::string> pipeline = {"pipeline",
+                                             "--svg-dir",
+                                             path_to_utf8(plant / "svg"),
+                                             "--gbp-dir",
+                                             path_to_utf8(plant / "project"),
+                                             "--mid-dir",
+                                             dir.sub("1"),
+                                             "--sama-dir",
+                                             path_to_utf8(plant / "project"),
+                                             "--out-dir",
+                                             dir.sub("2"),
+                                             "--prefix",
+                                             "DCS05.",
+                                             "--no-pinyin",
+                                             "--overrides"};
   auto with_table = [&](const std::string& table) {
     std::vector<std::string> args = pipeline;
     args.push_back(table);
     return run_tool(args, err());
   };
-  write_text(dir.path() / "修正" / "表.csv", "drawing,id,manual_tag\r\nspare_pumps.svg,spare_pump,10LCA40AP001ZS\r\n");
+  write_text(dir.path() / "修正" / "表.csv",
+             "drawing,id,manual_tag\r\nspare_pumps.svg,spare_pump,10LCA40AP001ZS\r\n");
   const ToolRun good = with_table(dir.sub("修正/表.csv"));
   ASSERT_EQ(good.status, 0) << test::read_text(err());
-  EXPECT_NE(good.out.find("] 已读取人工修正表 " + dir.sub("修正/表.csv") + ": 1 条\n"), std::string::npos) << good.out;
-  EXPECT_NE(test::read_text(dir.path() / "2" / "spare_pumps.svg").find("DCS05.10LCA40AP001ZS"), std::string::npos);
+  EXPECT_NE(good.out.find("] 已读取人工修正表 " + dir.sub("修正/表.csv") + ": 1 条\n"), std::string::npos)
+      << good.out;
+  EXPECT_NE(test::read_text(dir.path() / "2" / "spare_pumps.svg").find("DCS05.10LCA40AP001ZS"),
+            std::string::npos);
 
   // A table that names another unit stops the run before step 1 writes anything: exit status 2.
   std::filesystem::remove_all(dir.path() / "1");
   std::filesystem::remove_all(dir.path() / "2");
-  write_text(dir.path() / "bad.csv", "drawing,id,manual_tag\nspare_pumps.svg,spare_pump,DCS03.10LCA40AP001ZS\n");
+  write_text(dir.path() / "bad.csv",
+             "drawing,id,manual_tag\nspare_pumps.svg,spare_pump,DCS03.10LCA40AP001ZS\n");
   const ToolRun bad = with_table(dir.sub("bad.csv"));
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.out.find("[错误] 人工修正表有误，步骤 2 未开始: 人工修正表 " + dir.sub("bad.csv") + " 第 2 行: "),
-            std::string::npos)
+  EXPECT_NE(
+      bad.out.find("[错误] 人工修正表有误，步骤 2 未开始: 人工修正表 " + dir.sub("bad.csv") + " 第 2 行: "),
+      std::string::npos)
       << bad.out;
   EXPECT_NE(test::read_text(err()).find("【人工修正表有误】"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "1"));

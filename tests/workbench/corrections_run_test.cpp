@@ -65,13 +65,15 @@ void expect_same_but_for(const fs::path& a, const fs::path& b, const std::set<st
       for (const Element* child : ea[i]->children) inside.insert(child);
       continue;
     }
-    EXPECT_EQ(attribute_text(*ea[i]), attribute_text(*eb[i])) << path_to_utf8(b) << " id " << ea[i]->get("id");
+    EXPECT_EQ(attribute_text(*ea[i]), attribute_text(*eb[i]))
+        << path_to_utf8(b) << " id " << ea[i]->get("id");
     EXPECT_EQ(ea[i]->text, eb[i]->text) << path_to_utf8(b) << " id " << ea[i]->get("id");
   }
 }
 
 // The entry of `id` in the array member `list` of the report's drawing `file`.
-const Json& report_entry(const Json& report, const std::string& file, const char* list, const std::string& id) {
+const Json& report_entry(const Json& report, const std::string& file, const char* list,
+                         const std::string& id) {
   static const Json kNone;
   for (const Json& drawing : report["drawings"]) {
     if (drawing["file"] != file) continue;
@@ -101,7 +103,9 @@ class CorrectionsRun : public ::testing::Test {
     test::RecordingView view(settings);
     return _run_sw1_batch_thread(view, [] {});
   }
-  RunSummary run_step2(ReportingView& view) { return _run_sw2_batch_thread(view, [] {}); }
+  RunSummary run_step2(ReportingView& view) {
+    return _run_sw2_batch_thread(view, [] {});
+  }
   Json report_json() const { return Json::parse(read_text(dir.path() / "2-report" / "report.json")); }
 
   TempDir dir;
@@ -230,8 +234,8 @@ TEST_F(CorrectionsRun, BadTableStopsTheRunBeforeAnythingIsWritten) {
       ASSERT_EQ(view.errors.size(), 1u);
       EXPECT_EQ(view.errors[0].first, "人工修正表有误");
       const std::string line = view.lines(Step::kStep2).back();
-      EXPECT_TRUE(line.starts_with("[错误] 人工修正表有误，步骤 2 未开始: 人工修正表 " + path_to_utf8(table) + " " +
-                                   c.cause))
+      EXPECT_TRUE(line.starts_with("[错误] 人工修正表有误，步骤 2 未开始: 人工修正表 " + path_to_utf8(table) +
+                                   " " + c.cause))
           << line;
       EXPECT_TRUE(view.boxes.empty());
       // The pipeline stops before step 1: nothing logged there.

@@ -65,7 +65,8 @@ TEST(Golden, SparePumpsDisplayThroughBothSteps) {
 TEST(Golden, ChineseNamedDisplayGetsPinyinOutputName) {
   TempDir dir;
   const std::string intermediate = dir.sub("1/疏水系统.svg");
-  DcsRawTranslator().convert_single(path_to_utf8(kDemo / "svg" / path_from_utf8("疏水系统.svg")), std::nullopt, intermediate);
+  DcsRawTranslator().convert_single(path_to_utf8(kDemo / "svg" / path_from_utf8("疏水系统.svg")),
+                                    std::nullopt, intermediate);
   DcsPointInjector injector(path_to_utf8(kDemo / "project"), std::string("DCS05."));
   const InjectionResult result = injector.process_svg(intermediate, dir.sub("2/疏水系统.svg"), true);
   EXPECT_EQ(result.file, "shushuixitong.svg");

@@ -1,4 +1,5 @@
-// The process on POSIX systems: /proc for the executable, a null signal for liveness, glibc's backtrace for the trace.
+// The process on POSIX systems: /proc for the executable, a null signal for liveness, glibc's backtrace for
+// the trace.
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // Reads the marks of a final SVG from its own attributes, for drawings without a run report.
 #include "dcs_corvane/preview/final_svg_marks.h"
 
+#include "common/element_geometry.h"
 #include "common/svg_io.h"
 #include "common/text.h"
-#include "common/element_geometry.h"
 
 namespace corvane::preview {
 namespace {

@@ -36,9 +36,9 @@ MarkClass mark_class_from_name(std::string_view name) {
 
 std::string stage_label(std::string_view stage) {
   static constexpr std::pair<std::string_view, std::string_view> kStages[] = {
-      {"fast path", "快速路径"},    {"pin map", "引脚映射"},      {"library scan", "逻辑图库扫描"},
+      {"fast path", "快速路径"},       {"pin map", "引脚映射"},   {"library scan", "逻辑图库扫描"},
       {"script fallback", "脚本推断"}, {"raw tag", "原始测点名"}, {"KKS code", "KKS 编码"},
-      {"nothing", "未找到"},        {"override", "人工修正"}};
+      {"nothing", "未找到"},           {"override", "人工修正"}};
   // A stage with a detail carries it in brackets after its name; "key" is the one word of it translated.
   const size_t bracket = stage.find(" (");
   const std::string_view name = stage.substr(0, bracket);

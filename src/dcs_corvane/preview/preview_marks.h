@@ -48,7 +48,7 @@ struct Mark {
   std::string stage;   // the resolution stage that found the tag; empty when unknown
   std::string script;  // the element's script
   std::optional<MarkBox> box;
-  std::optional<bool> in_library;   // whether the library knows the tag's point name, when the report says
+  std::optional<bool> in_library;  // whether the library knows the tag's point name, when the report says
   std::optional<std::string> auto_tag;  // set when a correction gave the tag: what the run found on its own
 };
 

@@ -43,7 +43,8 @@ const json& array_member(const json& object, const char* key) {
 // What the report adds for tags checked against the library and for corrected elements (absent in
 // older reports).
 void read_correction_members(const json& entry, Mark& mark) {
-  if (const auto it = entry.find("in_library"); it != entry.end() && it->is_boolean()) mark.in_library = it->get<bool>();
+  if (const auto it = entry.find("in_library"); it != entry.end() && it->is_boolean())
+    mark.in_library = it->get<bool>();
   if (entry.contains("auto_tag")) mark.auto_tag = text_member(entry, "auto_tag");
   if (mark.kind != MarkKind::kDevice && entry.contains("class")) {
     mark.mark_class = mark_class_from_name(text_member(entry, "class"));

@@ -88,7 +88,12 @@ void append_step2_csv_rows(const Step2DrawingRecord& d, std::string& out) {
     const std::string_view script =
         device.tag.empty() ? std::string_view() : (device.modulating_script ? "modulating" : "switch");
     CsvRow row(out);
-    row.text(d.file).text(d.result.file).text(device.id).text(device.tag).text(device.type).text(device.stage);
+    row.text(d.file)
+        .text(d.result.file)
+        .text(device.id)
+        .text(device.tag)
+        .text(device.type)
+        .text(device.stage);
     row.text(confidence_name(device.confidence)).text(script).box(device.box);
     row.text(a.raw_tag).text(a.raw_scpt).text(a.popup).text(a.dev_name).text(a.raw_anim).text(a.raw_domain);
     row.text(a.gbp_udef).text(a.default_domain);
@@ -102,8 +107,8 @@ void append_step2_csv_rows(const Step2DrawingRecord& d, std::string& out) {
 }
 
 void append_csv_text_field(std::string& out, std::string_view text) {
-  const bool formula = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
-                                         text[0] == '\t' || text[0] == '\r');
+  const bool formula = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' ||
+                                         text[0] == '@' || text[0] == '\t' || text[0] == '\r');
   const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
   const bool valid = valid_utf8(text);
   if (!formula && !quoted && valid) {

@@ -108,8 +108,11 @@ void append_box(std::string& out, const std::optional<ElementBox>& box) {
     return;
   }
   out += '{';
-  JsonMembers(out).coordinate("x", box->x).coordinate("y", box->y).coordinate("width", box->w).coordinate(
-      "height", box->h);
+  JsonMembers(out)
+      .coordinate("x", box->x)
+      .coordinate("y", box->y)
+      .coordinate("width", box->w)
+      .coordinate("height", box->h);
   out += '}';
 }
 
@@ -130,12 +133,14 @@ void append_annotations(std::string& out, const DeviceAnnotations& a) {
 
 // What a correction replaced: the automatic tag (and for devices its stage and class), the table's line,
 // and whether the automatic answer now agrees with the correction.
-void append_automatic(JsonMembers& members, const AutomaticAnswer& automatic, std::string_view tag, bool device) {
+void append_automatic(JsonMembers& members, const AutomaticAnswer& automatic, std::string_view tag,
+                      bool device) {
   members.string("auto_tag", automatic.tag);
   if (device) {
     members.string("auto_stage", automatic.stage).string("auto_class", confidence_name(automatic.confidence));
   }
-  members.literal("redundant", automatic.tag == tag ? "true" : "false").integer("override_line", automatic.line);
+  members.literal("redundant", automatic.tag == tag ? "true" : "false")
+      .integer("override_line", automatic.line);
 }
 
 void append_device(std::string& out, const DeviceRecord& device) {
@@ -146,7 +151,8 @@ void append_device(std::string& out, const DeviceRecord& device) {
       .string("type", device.type)
       .string("stage", device.stage)
       .string("class", confidence_name(device.confidence))
-      .literal("script", device.tag.empty() ? "null" : (device.modulating_script ? "\"modulating\"" : "\"switch\""));
+      .literal("script",
+               device.tag.empty() ? "null" : (device.modulating_script ? "\"modulating\"" : "\"switch\""));
   if (device.in_library) members.literal("in_library", *device.in_library ? "true" : "false");
   if (device.automatic) append_automatic(members, *device.automatic, device.tag, /*device=*/true);
   append_box(members.key("box"), device.box);
@@ -157,7 +163,9 @@ void append_device(std::string& out, const DeviceRecord& device) {
 void append_value_text(std::string& out, const ValueTextRecord& text) {
   out += '{';
   JsonMembers members(out);
-  members.string("id", text.id).string("tag", text.tag).literal("kind", text.alarm ? "\"alarm\"" : "\"value\"");
+  members.string("id", text.id)
+      .string("tag", text.tag)
+      .literal("kind", text.alarm ? "\"alarm\"" : "\"value\"");
   if (text.automatic) {
     members.literal("class", text.tag.empty() ? "\"excluded\"" : "\"manual\"");
     append_automatic(members, *text.automatic, text.tag, /*device=*/false);
@@ -279,7 +287,9 @@ PreparedDrawingText prepare_step2_json(const Step2DrawingRecord& d) {
   std::string& after = text.json_after_picture;
   after.reserve(256 + 320 * r.devices.size() + 96 * (r.value_texts.size() + r.bars.size()));
   JsonMembers tail(after, /*after_others=*/true);
-  tail.string_or_null("view_box", r.view_box).string_or_null("width", r.width).string_or_null("height", r.height);
+  tail.string_or_null("view_box", r.view_box)
+      .string_or_null("width", r.width)
+      .string_or_null("height", r.height);
   append_array(tail.key("devices"), r.devices, append_device);
   append_array(tail.key("telemetry"), r.value_texts, append_value_text);
   append_array(tail.key("bars"), r.bars, append_bar);

@@ -42,8 +42,8 @@ std::string text_of(const Json& object, const char* key) {
 // Reads only what the comparison needs: the members the callback keeps; everything else (boxes,
 // annotations, texts, bars) is dropped while parsing, so a large report costs little memory.
 Json read_earlier_report(const std::filesystem::path& previous_json) {
-  static const std::unordered_set<std::string_view> kKept = {"step", "finished_at", "drawings", "file",
-                                                             "devices", "id", "tag", "class"};
+  static const std::unordered_set<std::string_view> kKept = {"step",    "finished_at", "drawings", "file",
+                                                             "devices", "id",          "tag",      "class"};
   const std::string text = read_file_bytes(previous_json);
   const Json::parser_callback_t keep = [](int /*depth*/, Json::parse_event_t event, Json& parsed) {
     return event != Json::parse_event_t::key || kKept.count(parsed.get_ref<const std::string&>()) != 0;
@@ -64,7 +64,8 @@ std::unordered_map<std::string, EarlierDrawing> earlier_drawings(const Json& rep
     for (const Json& device : *devices) {
       if (!device.is_object()) continue;
       std::string key = occurrence_key(text_of(device, "id"), seen);
-      if (drawing.devices.try_emplace(key, EarlierDevice{text_of(device, "tag"), text_of(device, "class")}).second)
+      if (drawing.devices.try_emplace(key, EarlierDevice{text_of(device, "tag"), text_of(device, "class")})
+              .second)
         drawing.order.push_back(std::move(key));
     }
   }
@@ -79,7 +80,8 @@ std::string id_of_key(const std::string& key) {
 
 }  // namespace
 
-std::optional<RunChanges> compare_with_previous(const RunReport& report, const std::filesystem::path& previous_json) {
+std::optional<RunChanges> compare_with_previous(const RunReport& report,
+                                                const std::filesystem::path& previous_json) {
   if (report.step != Step::kStep2 || !path_exists(previous_json)) return std::nullopt;
   Json earlier;
   try {
@@ -108,7 +110,8 @@ std::optional<RunChanges> compare_with_previous(const RunReport& report, const s
       }
       old->seen = true;
       if (old->tag != device.tag || old->confidence != device.confidence) {
-        changes.changed.push_back({d.file, device.id, old->tag, device.tag, old->confidence, device.confidence});
+        changes.changed.push_back(
+            {d.file, device.id, old->tag, device.tag, old->confidence, device.confidence});
       }
     }
   }

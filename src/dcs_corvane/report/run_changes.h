@@ -11,6 +11,7 @@ namespace corvane::report {
 // Compares the devices of `report` with those of the earlier report.json at `previous_json`, by drawing
 // and element id. Nullopt when there is no earlier step-2 report or it cannot be read: a report cut
 // short or edited by hand gives no comparison rather than a failed run.
-std::optional<RunChanges> compare_with_previous(const RunReport& report, const std::filesystem::path& previous_json);
+std::optional<RunChanges> compare_with_previous(const RunReport& report,
+                                                const std::filesystem::path& previous_json);
 
 }  // namespace corvane::report

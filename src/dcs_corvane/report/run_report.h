@@ -156,7 +156,7 @@ struct RunTotals {
   int manual = 0;          // devices whose tag a correction gave
   int excluded = 0;        // elements a correction marked as no device
   int not_in_library = 0;  // tagged devices whose point name the library does not know
-  int telemetry = 0;  // telemetry fields written
+  int telemetry = 0;       // telemetry fields written
   int alarm_texts = 0;
   int bars = 0;
   int padlocks = 0;
@@ -178,7 +178,7 @@ struct RunReport {
   std::vector<Step1DrawingRecord> step1;
   std::vector<std::string> unused_native_files;  // step 1: full paths that no display was paired with
   std::vector<Step2DrawingRecord> step2;
-  std::vector<MissingSheet> missing_sheets;  // step 2
+  std::vector<MissingSheet> missing_sheets;   // step 2
   std::shared_ptr<ReportSpool> spool;         // step 2: the text of the spooled drawings
   std::optional<OverridesSummary> overrides;  // step 2: set when a correction table was read
 

@@ -33,7 +33,8 @@ RunCorrections read_run_corrections(const std::filesystem::path& file, const std
 void report_bad_correction_table(RunView& view, const std::string& message) {
   view.log(Step::kStep2, fmt::format("[错误] 人工修正表有误，步骤 2 未开始: {}", message));
   view.set_status("步骤 2 错误: 人工修正表有误");
-  view.show_error("人工修正表有误", fmt::format("{}\n\n步骤 2 未开始，没有写入任何文件。请改正修正表后重新运行。", message));
+  view.show_error("人工修正表有误",
+                  fmt::format("{}\n\n步骤 2 未开始，没有写入任何文件。请改正修正表后重新运行。", message));
 }
 
 bool correction_table_usable(RunView& view) {
@@ -69,13 +70,14 @@ std::unordered_set<std::string> corrected_element_ids(const InjectionResult& res
   return ids;
 }
 
-report::OverridesSummary summarize_corrections(const RunCorrections& run_corrections,
-                                               const std::vector<report::Step2DrawingRecord>& drawings,
-                                               const std::vector<std::unordered_set<std::string>>& corrected_ids) {
+report::OverridesSummary summarize_corrections(
+    const RunCorrections& run_corrections, const std::vector<report::Step2DrawingRecord>& drawings,
+    const std::vector<std::unordered_set<std::string>>& corrected_ids) {
   report::OverridesSummary summary;
   summary.file = path_to_utf8(run_corrections.table.file);
   summary.rows = static_cast<int>(run_corrections.table.rows.size());
-  for (const std::unordered_set<std::string>& ids : corrected_ids) summary.applied += static_cast<int>(ids.size());
+  for (const std::unordered_set<std::string>& ids : corrected_ids)
+    summary.applied += static_cast<int>(ids.size());
   for (const CorrectionRow& row : run_corrections.table.rows) {
     const report::Step2DrawingRecord* drawing = nullptr;
     size_t index = 0;

@@ -43,9 +43,9 @@ std::string corrections_read_line(const RunCorrections& run_corrections);
 
 // The report's account of the table: rows, elements corrected, and the rows no element took, each
 // with why. `corrected_ids[i]` holds the ids of drawing i's elements that a correction gave the tag.
-report::OverridesSummary summarize_corrections(const RunCorrections& run_corrections,
-                                               const std::vector<report::Step2DrawingRecord>& drawings,
-                                               const std::vector<std::unordered_set<std::string>>& corrected_ids);
+report::OverridesSummary summarize_corrections(
+    const RunCorrections& run_corrections, const std::vector<report::Step2DrawingRecord>& drawings,
+    const std::vector<std::unordered_set<std::string>>& corrected_ids);
 
 // The ids of a drawing's elements whose tag a correction gave.
 std::unordered_set<std::string> corrected_element_ids(const InjectionResult& result);

@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "common/files.h"
+#include "common/platform/thread_priority.h"
 #include "common/text.h"
 #include "dcs_corvane/report/drawing_text.h"
 #include "dcs_corvane/report/report_spool.h"
 #include "dcs_corvane/run/ordered_parallel.h"
 #include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/run/svg_listing.h"
-#include "common/platform/thread_priority.h"
 
 namespace corvane {
 namespace {
@@ -87,7 +87,8 @@ RunSummary Step2Run::run(const std::function<void()>& on_complete) {
 bool Step2Run::prepare() {
   // The correction table is read before the output folder is made: a bad one stops the run before any
   // file is written.
-  const std::optional<std::filesystem::path> file = correction_table_for(view_.correction_table_file(), out_dir_);
+  const std::optional<std::filesystem::path> file =
+      correction_table_for(view_.correction_table_file(), out_dir_);
   if (!file) return true;
   try {
     corrections_ = read_run_corrections(*file, prefix_);
@@ -250,12 +251,12 @@ void Step2Run::report_file(DrawingReport& report, int idx) {
 void Step2Run::prepare_text(report::Step2DrawingRecord& record) {
   if (preparing_.size() >= kMaxPreparing) spool_oldest();
   report::Step2DrawingRecord* source = &record;
-  preparing_.push_back({&record, std::async(std::launch::async, [source, words = library_words_,
-                                                                   prefix = run_report_.prefix] {
-                          platform::lower_helper_thread_priority();
-                          mark_tags_in_library(source->result.devices, *words.get(), prefix);
-                          return report::prepare_step2_drawing(*source);
-                        })});
+  preparing_.push_back(
+      {&record, std::async(std::launch::async, [source, words = library_words_, prefix = run_report_.prefix] {
+         platform::lower_helper_thread_priority();
+         mark_tags_in_library(source->result.devices, *words.get(), prefix);
+         return report::prepare_step2_drawing(*source);
+       })});
 }
 
 void Step2Run::spool_oldest() {
@@ -304,7 +305,8 @@ void Step2Run::log_closing() {
 
 void Step2Run::finish_report() {
   // Every member the run fills as it goes is in place; members that need the whole run go here.
-  if (corrections_) run_report_.overrides = summarize_corrections(*corrections_, run_report_.step2, corrected_ids_);
+  if (corrections_)
+    run_report_.overrides = summarize_corrections(*corrections_, run_report_.step2, corrected_ids_);
 }
 
 std::string Step2Run::closing_box_text() const {

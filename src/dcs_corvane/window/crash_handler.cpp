@@ -1,11 +1,12 @@
 // Turns an uncaught failure into a crash log and an error box, then ends the program with failure status.
 #include "dcs_corvane/window/crash_handler.h"
 
+#include <cxxabi.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -17,7 +18,8 @@ namespace {
 
 std::string demangled(const char* name) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                  std::free);
   return status == 0 && readable ? std::string(readable.get()) : std::string(name);
 }
 
@@ -31,7 +33,8 @@ bool can_show_box() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
   return true;
 #else
-  return !platform.isEmpty() || qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  return !platform.isEmpty() || qEnvironmentVariableIsSet("DISPLAY") ||
+         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 #endif
 }
 
@@ -48,7 +51,8 @@ bool can_show_box() {
 void show_crash_box(const QString& title, const QString& text) {
   if (!can_show_box()) return;
   // Boxes belong to the UI thread; a crash elsewhere still gets its log.
-  if (QCoreApplication::instance() != nullptr && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+  if (QCoreApplication::instance() != nullptr &&
+      QThread::currentThread() != QCoreApplication::instance()->thread()) {
     return;
   }
   static int argc = 1;

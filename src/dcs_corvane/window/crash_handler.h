@@ -28,7 +28,8 @@ FailureText describe_failure(std::exception_ptr failure);
 // Writes the failure's description to the crash log in `program_dir`, replacing it, then shows the box.
 // Neither a failed write nor a failed box escapes.
 void _global_exception_handler(std::string_view kind, std::string_view message, std::string_view trace,
-                               const std::filesystem::path& program_dir, const CrashBoxFn& show_box = show_crash_box);
+                               const std::filesystem::path& program_dir,
+                               const CrashBoxFn& show_box = show_crash_box);
 
 // Makes `_global_exception_handler` the handler of every failure that nothing catches, then ends the
 // process with a failure status. The trace is taken where the failure arose: an uncaught exception

@@ -63,7 +63,9 @@ nlohmann::ordered_json DcsCorvane::_load_config() const {
   return corvane::_load_config(get_config_path(settings_dir_));
 }
 
-void DcsCorvane::_save_config() const { corvane::_save_config(get_config_path(settings_dir_), current_values()); }
+void DcsCorvane::_save_config() const {
+  corvane::_save_config(get_config_path(settings_dir_), current_values());
+}
 
 DcsCorvane::TextSetting* DcsCorvane::text_setting(std::string_view key) {
   for (TextSetting& setting : text_settings_) {
@@ -85,7 +87,8 @@ void DcsCorvane::set_text_value(std::string_view key, const std::string& value) 
 
 Settings DcsCorvane::current_values() const {
   Settings values;
-  for (const TextSetting& setting : text_settings_) values.*setting.member = setting.field->text().toStdString();
+  for (const TextSetting& setting : text_settings_)
+    values.*setting.member = setting.field->text().toStdString();
   values.sw2_use_pinyin = pinyin_box_->isChecked();
   return values;
 }
@@ -113,7 +116,8 @@ void DcsCorvane::_choose_dir(std::string_view key) {
   const std::string current = setting->field->text().toStdString();
   const std::filesystem::path start =
       !current.empty() && path_exists(path_from_utf8(current)) ? path_from_utf8(current) : base_;
-  const QString chosen = hooks_.choose_directory(this, "选择目录", QString::fromStdString(path_to_utf8(start)));
+  const QString chosen =
+      hooks_.choose_directory(this, "选择目录", QString::fromStdString(path_to_utf8(start)));
   if (chosen.isEmpty()) return;
   setting->field->setText(chosen);
   _save_config();

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <thread>
 
+#include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/run/run_view.h"
-#include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/window/window_hooks.h"
 
 class QCheckBox;
@@ -68,7 +68,8 @@ class DcsCorvane : public QMainWindow {
   QString last_report(Step step) const;
   // Takes what a completed run recorded (on the UI thread): the KPI figures, and the report page
   // written for it (empty when none was) or the failure to write it.
-  void show_run_record(Step step, const report::RunTotals& totals, const QString& report_page, const QString& error);
+  void show_run_record(Step step, const report::RunTotals& totals, const QString& report_page,
+                       const QString& error);
   // Shows the preview window over the current step-2 folders; one per workbench, raised when open.
   void _open_preview();
   // The preview window, or nullptr before the first "预览成图".

@@ -19,12 +19,12 @@ inline constexpr const char* COLOR_TEXT_MUTED = "#64748b";     // subtitle, KPI 
 inline constexpr const char* COLOR_CONSOLE_BG = "#0f172a";     // run-log background
 
 // Fixed colours outside the named palette.
-inline constexpr const char* COLOR_WHITE = "#ffffff";            // text on coloured buttons, console cursor
-inline constexpr const char* COLOR_INACTIVE_TAB = "#e2e8f0";     // inactive tab, open-folder, clear-log buttons
-inline constexpr const char* COLOR_GOTO_BUTTON = "#cbd5e1";      // go-to buttons, pressed open-folder buttons
-inline constexpr const char* COLOR_GOTO_PRESSED = "#94a3b8";     // tab-bar arrow, pressed go-to buttons
+inline constexpr const char* COLOR_WHITE = "#ffffff";         // text on coloured buttons, console cursor
+inline constexpr const char* COLOR_INACTIVE_TAB = "#e2e8f0";  // inactive tab, open-folder, clear-log buttons
+inline constexpr const char* COLOR_GOTO_BUTTON = "#cbd5e1";   // go-to buttons, pressed open-folder buttons
+inline constexpr const char* COLOR_GOTO_PRESSED = "#94a3b8";  // tab-bar arrow, pressed go-to buttons
 inline constexpr const char* COLOR_ACCENT_RED_PRESSED = "#b91c1c";  // pressed full-pipeline button
-inline constexpr const char* COLOR_KPI_VIOLET = "#7c3aed";       // fourth KPI value
-inline constexpr const char* COLOR_CONSOLE_TEXT = "#d4d4d4";     // run-log text
+inline constexpr const char* COLOR_KPI_VIOLET = "#7c3aed";          // fourth KPI value
+inline constexpr const char* COLOR_CONSOLE_TEXT = "#d4d4d4";        // run-log text
 
 }  // namespace corvane::window

@@ -6,8 +6,8 @@
 #include <QThread>
 
 #include "common/files.h"
-#include "dcs_corvane/report/report_writer.h"
 #include "dcs_corvane/report/output_siblings.h"
+#include "dcs_corvane/report/report_writer.h"
 #include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/run_console.h"

@@ -17,9 +17,9 @@ struct StyleLook {
 };
 
 constexpr StyleLook kLooks[] = {
-    {LogStyle::kTime, "#94a3b8", false},    {LogStyle::kInfo, "#38bdf8", false},
-    {LogStyle::kMatch, "#fbbf24", false},   {LogStyle::kSuccess, "#34d399", true},
-    {LogStyle::kClean, "#c084fc", false},   {LogStyle::kError, "#f87171", true},
+    {LogStyle::kTime, "#94a3b8", false},  {LogStyle::kInfo, "#38bdf8", false},
+    {LogStyle::kMatch, "#fbbf24", false}, {LogStyle::kSuccess, "#34d399", true},
+    {LogStyle::kClean, "#c084fc", false}, {LogStyle::kError, "#f87171", true},
     {LogStyle::kBanner, "#22d3ee", true},
 };
 
@@ -32,7 +32,8 @@ RunConsole::RunConsole(int max_lines, QWidget* parent) : QPlainTextEdit(parent) 
   setMaximumBlockCount(max_lines);
   setFont(mono_font(9));
   setFrameShape(QFrame::NoFrame);
-  setStyleSheet(QString("QPlainTextEdit { background: %1; border: 1px solid %2; }").arg(COLOR_CONSOLE_BG, COLOR_CARD_BORDER));
+  setStyleSheet(QString("QPlainTextEdit { background: %1; border: 1px solid %2; }")
+                    .arg(COLOR_CONSOLE_BG, COLOR_CARD_BORDER));
   // The palette text colour draws the cursor; every entry carries its own colour, so it can be white.
   QPalette pal = palette();
   pal.setColor(QPalette::Base, QColor(COLOR_CONSOLE_BG));

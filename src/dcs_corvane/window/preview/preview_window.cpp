@@ -161,8 +161,9 @@ QWidget* PreviewWindow::build_legend() {
   row->setSpacing(12);
   using preview::MarkClass;
   using preview::MarkKind;
-  for (MarkClass mark_class : {MarkClass::kConfirmed, MarkClass::kInferred, MarkClass::kGuessed,
-                               MarkClass::kMissing, MarkClass::kManual, MarkClass::kExcluded, MarkClass::kUnknown}) {
+  for (MarkClass mark_class :
+       {MarkClass::kConfirmed, MarkClass::kInferred, MarkClass::kGuessed, MarkClass::kMissing,
+        MarkClass::kManual, MarkClass::kExcluded, MarkClass::kUnknown}) {
     preview::Mark sample;
     sample.mark_class = mark_class;
     row->addWidget(legend_entry(mark_pen(sample, false), QString("设备·%1").arg(QString::fromUtf8(
