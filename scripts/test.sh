@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs them all again under ASan and UBSan,
+# Installs what is missing, builds, checks the formatting and runs every test; then runs them all again under ASan and UBSan,
 # runs every fuzz target for a short time from its seeds and past findings, and runs the Windows build's
 # tests under Wine and starts the Windows window under Wine once.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 "$here/scripts/build.sh"
+# The sources follow the repository's clang-format (scripts/format.sh formats them).
+"$here/scripts/format.sh" --check
 ctest --test-dir build --output-on-failure -j2
 
 # Second build with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer, the window included
