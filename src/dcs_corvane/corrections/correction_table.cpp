@@ -6,11 +6,11 @@
 
 #include <system_error>
 
+#include "common/csv_records.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/gbk.h"
 #include "common/text.h"
-#include "dcs_corvane/corrections/csv_records.h"
 
 namespace corvane {
 namespace {

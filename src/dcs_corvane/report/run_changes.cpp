@@ -1,6 +1,8 @@
 // Compares a step-2 run with the report it replaces, device by device.
 #include "dcs_corvane/report/run_changes.h"
 
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/csv_records.h"
 #include "common/files.h"
 
 namespace corvane::report {
@@ -34,40 +37,70 @@ std::string occurrence_key(const std::string& id, std::unordered_map<std::string
   return n == 0 ? id : id + "#" + std::to_string(n);
 }
 
-std::string text_of(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+// A cell as the report meant it: devices.csv puts an apostrophe before a cell that a spreadsheet would
+// take for a formula.
+std::string unquoted_cell(const std::string& cell) {
+  const bool formula = cell.size() > 1 && cell[0] == '\'' &&
+                       (cell[1] == '=' || cell[1] == '+' || cell[1] == '-' || cell[1] == '@' ||
+                        cell[1] == '\t' || cell[1] == '\r');
+  return formula ? cell.substr(1) : cell;
 }
 
-// Reads only what the comparison needs: the members the callback keeps; everything else (boxes,
-// annotations, texts, bars) is dropped while parsing, so a large report costs little memory.
-Json read_earlier_report(const std::filesystem::path& previous_json) {
-  static const std::unordered_set<std::string_view> kKept = {"step",    "finished_at", "drawings", "file",
-                                                             "devices", "id",          "tag",      "class"};
-  const std::string text = read_file_bytes(previous_json);
-  const Json::parser_callback_t keep = [](int /*depth*/, Json::parse_event_t event, Json& parsed) {
-    return event != Json::parse_event_t::key || kKept.count(parsed.get_ref<const std::string&>()) != 0;
-  };
-  return Json::parse(text, keep, /*allow_exceptions=*/false);
-}
+// The earlier report's head: its step and when it finished. report.json writes one top-level member a line,
+// so the head is read line by line up to the drawings, without parsing the whole report.
+struct EarlierHead {
+  std::string step;
+  std::string finished_at;
+};
 
-std::unordered_map<std::string, EarlierDrawing> earlier_drawings(const Json& report) {
-  std::unordered_map<std::string, EarlierDrawing> drawings;
-  auto list = report.find("drawings");
-  if (list == report.end() || !list->is_array()) return drawings;
-  for (const Json& entry : *list) {
-    if (!entry.is_object()) continue;
-    EarlierDrawing& drawing = drawings[text_of(entry, "file")];
-    auto devices = entry.find("devices");
-    if (devices == entry.end() || !devices->is_array()) continue;
-    std::unordered_map<std::string, int> seen;
-    for (const Json& device : *devices) {
-      if (!device.is_object()) continue;
-      std::string key = occurrence_key(text_of(device, "id"), seen);
-      if (drawing.devices.try_emplace(key, EarlierDevice{text_of(device, "tag"), text_of(device, "class")})
-              .second)
-        drawing.order.push_back(std::move(key));
+std::optional<EarlierHead> read_earlier_head(const std::filesystem::path& previous_json) {
+  std::ifstream in(previous_json, std::ios::binary);
+  if (!in) return std::nullopt;
+  EarlierHead head;
+  std::string line;
+  for (int n = 0; n < 64 && std::getline(in, line); ++n) {
+    if (line.starts_with("\"drawings\":")) break;
+    for (auto [key, value] :
+         {std::pair{"\"step\":", &head.step}, std::pair{"\"finished_at\":", &head.finished_at}}) {
+      if (!line.starts_with(key)) continue;
+      if (line.ends_with(",")) line.pop_back();
+      const Json member = Json::parse("{" + line + "}", nullptr, /*allow_exceptions=*/false);
+      if (member.is_object() && member.begin()->is_string()) *value = member.begin()->get<std::string>();
     }
+  }
+  return head;
+}
+
+// The earlier report's devices, from its devices.csv (drawing, id, tag and class of every device).
+std::unordered_map<std::string, EarlierDrawing> earlier_drawings(const std::filesystem::path& previous_csv,
+                                                                 std::vector<std::string>& drawing_order) {
+  std::unordered_map<std::string, EarlierDrawing> drawings;
+  std::string text = read_file_bytes(previous_csv);
+  std::string_view rest(text);
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  CsvReader reader(rest);
+  CsvRecord record;
+  if (!reader.next(record)) return drawings;
+  const std::vector<std::string> header = record.fields;
+  auto column = [&header](std::string_view name) {
+    return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const size_t drawing_at = column("drawing"), id_at = column("id"), tag_at = column("tag"),
+               class_at = column("class");
+  const size_t needed = std::max({drawing_at, id_at, tag_at, class_at});
+  if (needed >= header.size()) return drawings;  // not a step-2 devices table
+  std::unordered_map<std::string, std::unordered_map<std::string, int>> seen;
+  while (reader.next(record)) {
+    if (record.fields.size() <= needed) continue;
+    const std::string file = unquoted_cell(record.fields[drawing_at]);
+    auto [it, inserted] = drawings.try_emplace(file);
+    if (inserted) drawing_order.push_back(file);
+    std::string key = occurrence_key(unquoted_cell(record.fields[id_at]), seen[file]);
+    if (it->second.devices
+            .try_emplace(key, EarlierDevice{unquoted_cell(record.fields[tag_at]),
+                                            unquoted_cell(record.fields[class_at])})
+            .second)
+      it->second.order.push_back(std::move(key));
   }
   return drawings;
 }
@@ -82,18 +115,20 @@ std::string id_of_key(const std::string& key) {
 
 std::optional<RunChanges> compare_with_previous(const RunReport& report,
                                                 const std::filesystem::path& previous_json) {
-  if (report.step != Step::kStep2 || !path_exists(previous_json)) return std::nullopt;
-  Json earlier;
+  const std::filesystem::path previous_csv = previous_json.parent_path() / "devices.csv";
+  if (report.step != Step::kStep2 || !path_exists(previous_json) || !path_exists(previous_csv))
+    return std::nullopt;
+  RunChanges changes;
+  std::unordered_map<std::string, EarlierDrawing> drawings;
+  std::vector<std::string> drawing_order;
   try {
-    earlier = read_earlier_report(previous_json);
+    const std::optional<EarlierHead> head = read_earlier_head(previous_json);
+    if (!head || head->step != "step2") return std::nullopt;
+    changes.previous_finished_at = head->finished_at;
+    drawings = earlier_drawings(previous_csv, drawing_order);
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  if (!earlier.is_object() || text_of(earlier, "step") != "step2") return std::nullopt;
-
-  RunChanges changes;
-  changes.previous_finished_at = text_of(earlier, "finished_at");
-  std::unordered_map<std::string, EarlierDrawing> drawings = earlier_drawings(earlier);
   for (const Step2DrawingRecord& d : report.step2) {
     EarlierDrawing* before = nullptr;
     if (auto it = drawings.find(d.file); it != drawings.end()) before = &it->second;
@@ -116,13 +151,8 @@ std::optional<RunChanges> compare_with_previous(const RunReport& report,
     }
   }
   // Removed: in the earlier report's order of drawings and devices.
-  const Json& list = earlier["drawings"];
-  if (!list.is_array()) return changes;
-  std::unordered_set<std::string> listed;
-  for (const Json& entry : list) {
-    const std::string file = entry.is_object() ? text_of(entry, "file") : std::string();
-    if (!listed.insert(file).second) continue;
-    const EarlierDrawing& drawing = drawings[file];
+  for (const std::string& file : drawing_order) {
+    const EarlierDrawing& drawing = drawings.at(file);
     for (const std::string& key : drawing.order) {
       const EarlierDevice& old = drawing.devices.at(key);
       if (!old.seen) changes.removed.push_back({file, id_of_key(key), old.tag, old.confidence});

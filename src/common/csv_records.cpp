@@ -1,5 +1,5 @@
 // Reading CSV records field by field, counting physical lines so that errors can name them.
-#include "dcs_corvane/corrections/csv_records.h"
+#include "common/csv_records.h"
 
 #include <algorithm>
 
