@@ -30,7 +30,9 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 #define GBK_FEED_PUMP "\xB8\xF8\xCB\xAE\xB1\xC3"
 #define GBK_NOTE "\xB1\xB8\xD7\xA2"
 
-CorrectionTable read(std::string_view bytes) { return read_correction_table_bytes(bytes, "修正表.csv"); }
+CorrectionTable read(std::string_view bytes) {
+  return read_correction_table_bytes(bytes, path_from_utf8("修正表.csv"));
+}
 
 TEST(CorrectionTableTest, ReadsTablesAsSpreadsheetsWriteThem) {
   struct Case {
