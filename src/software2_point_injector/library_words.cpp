@@ -4,6 +4,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "software2_point_injector/library_scan.h"
+#include "software2_point_injector/tag_rules.h"
 
 namespace corvane {
 
@@ -29,9 +30,7 @@ void mark_tags_in_library(std::vector<DeviceRecord>& devices, const LibraryWords
                           std::string_view unit_prefix) {
   for (DeviceRecord& device : devices) {
     if (device.tag.empty()) continue;
-    std::string_view name = device.tag;
-    if (!unit_prefix.empty() && name.starts_with(unit_prefix)) name.remove_prefix(unit_prefix.size());
-    device.in_library = device.in_pin_map || words.contains(name);
+    device.in_library = device.in_pin_map || words.contains(point_name_of(unit_prefix, device.tag));
   }
 }
 

@@ -1,6 +1,7 @@
 // What the injector needs of the engineers' corrections and of its pin map to report on a final tag.
 #include "common/text.h"
 #include "software2_point_injector/dcs_point_injector.h"
+#include "software2_point_injector/tag_rules.h"
 
 namespace corvane {
 
@@ -9,8 +10,7 @@ void DcsPointInjector::set_manual_corrections(std::shared_ptr<const ManualCorrec
 }
 
 std::string_view DcsPointInjector::point_name_of(std::string_view tag) const {
-  if (!custom_prefix.empty() && tag.starts_with(custom_prefix)) tag.remove_prefix(custom_prefix.size());
-  return tag;
+  return corvane::point_name_of(custom_prefix, tag);
 }
 
 bool DcsPointInjector::pin_map_knows(std::string_view point_name) const {

@@ -54,6 +54,11 @@ std::string remove_domain_prefix(std::string_view text, bool extended) {
   return trim_unicode(rest);
 }
 
+std::string_view point_name_of(std::string_view unit_prefix, std::string_view tag) {
+  if (!unit_prefix.empty() && tag.starts_with(unit_prefix)) tag.remove_prefix(unit_prefix.size());
+  return tag;
+}
+
 std::string format_full_tag(std::string_view unit_prefix, std::string_view tag) {
   if (tag.empty()) return {};
   // Without a unit prefix the caller wants names exactly as found.

@@ -13,6 +13,9 @@ std::string normalize_unit_prefix(const std::optional<std::string>& custom_prefi
 // The full point tag of `tag` under `unit_prefix`, or "" when the name is not usable.
 std::string format_full_tag(std::string_view unit_prefix, std::string_view tag);
 
+// The point name of a full tag: `tag` without `unit_prefix` in front (a tag without it as it is).
+std::string_view point_name_of(std::string_view unit_prefix, std::string_view tag);
+
 // Removes one domain prefix at position 0 (UNIT1. COM21: DCS3. #2.; extended: also 4DCS.), then trims.
 std::string remove_domain_prefix(std::string_view text, bool extended = false);
 
