@@ -82,6 +82,7 @@ PreviewDrawing drawing_from_final_svg(const PreviewFolders& folders, const std::
   PreviewDrawing drawing;
   drawing.name = final_name;
   const auto source = sources.find(final_name);
+  drawing.input_name = source == sources.end() ? final_name : source->second;
   set_forms(drawing, folders, source == sources.end() ? std::string() : source->second, final_name);
   read_final_form(drawing, /*with_marks=*/true);
   count_devices(drawing);
@@ -91,6 +92,7 @@ PreviewDrawing drawing_from_final_svg(const PreviewFolders& folders, const std::
 PreviewDrawing drawing_from_report(const PreviewFolders& folders, ReportDrawing entry) {
   PreviewDrawing drawing;
   drawing.name = entry.output.value_or(entry.file);
+  drawing.input_name = entry.file;
   set_forms(drawing, folders, entry.file, entry.output.value_or(std::string()));
   drawing.marks = std::move(entry.marks);
   drawing.failed = entry.failed;

@@ -50,6 +50,7 @@ struct Mark {
   std::optional<MarkBox> box;
   std::optional<bool> in_library;  // whether the library knows the tag's point name, when the report says
   std::optional<std::string> auto_tag;  // set when a correction gave the tag: what the run found on its own
+  std::string domain;  // the drawing's domain number as the run found it for this device; "" when unknown
 };
 
 // Where a mark's outline goes. A telemetry field is a text, whose y is its baseline: the glyphs stand

@@ -62,6 +62,8 @@ Mark device_mark(const json& entry) {
   mark.script = text_member(entry, "script");
   mark.box = box_member(entry);
   read_correction_members(entry, mark);
+  if (const auto it = entry.find("annotations"); it != entry.end() && it->is_object())
+    mark.domain = text_member(*it, "default_domain");
   return mark;
 }
 
