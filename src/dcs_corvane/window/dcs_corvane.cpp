@@ -12,6 +12,7 @@
 #include "dcs_corvane/window/palette.h"
 #include "dcs_corvane/window/preview/preview_window.h"
 #include "dcs_corvane/window/qt_run_view.h"
+#include "dcs_corvane/window/widget_styles.h"
 #include "dcs_corvane/window/window_geometry.h"
 
 namespace corvane::window {
@@ -139,10 +140,17 @@ void DcsCorvane::_open_folder(const QString& path) {
 PreviewWindow* DcsCorvane::preview_window() const { return preview_.data(); }
 
 void DcsCorvane::_open_preview() {
-  if (!preview_) preview_ = new PreviewWindow(this);
+  if (!preview_) {
+    preview_ = new PreviewWindow(this);
+    // The re-run is the step-2 button's run: same progress, log, report and finishing box.
+    connect(preview_, &PreviewWindow::rerun_requested, this, guarded([this] { _start_sw2_batch(); }));
+    connect(preview_, &PreviewWindow::correction_table_changed, this,
+            guarded([this] { update_correction_table_line(); }));
+  }
   // Read again on every opening: a run may have written the folders since.
   preview_->set_folders({path_from_utf8(text_value("sw1_svg_dir")), path_from_utf8(text_value("sw2_raw_dir")),
-                         path_from_utf8(text_value("sw2_out_dir"))});
+                         path_from_utf8(text_value("sw2_out_dir"))},
+                        {correction_table_path(), text_value("sw2_prefix"), path_from_utf8(text_value("sw2_sama_dir"))});
   preview_->show();
   preview_->raise();
   preview_->activateWindow();

@@ -74,6 +74,16 @@ class DcsCorvane : public QMainWindow {
   void _open_preview();
   // The preview window, or nullptr before the first "预览成图".
   PreviewWindow* preview_window() const;
+  // The correction table of the step-2 output folder (where the preview saves corrections).
+  std::filesystem::path correction_table_path() const;
+  // The step-2 view's line about the correction table, read again from the disk.
+  void update_correction_table_line();
+  QString correction_table_line() const;
+  // "打开修正表": the table in the system's program for CSV files.
+  void _open_correction_table();
+  // "生成待修正清单": the starting table from the last step-2 report, over an existing table only when the
+  // user agrees.
+  void _make_starting_table();
 
   // Saves the settings, clears the step-1 log and runs step 1 on a worker.
   void _start_sw1_batch();
@@ -135,8 +145,11 @@ class DcsCorvane : public QMainWindow {
   void set_text_value(std::string_view key, const std::string& value);
   std::string text_value(std::string_view key) const;
 
-  // Runs `body` on a new worker thread with the window's run view.
-  void start_worker(std::function<void(RunView&)> body);
+  // Runs `body` on a new worker thread with the window's run view; `writes_step2` when the run writes
+  // step 2's output, which an open preview then reads again.
+  void start_worker(std::function<void(RunView&)> body, bool writes_step2);
+  void on_run_ended(bool wrote_step2);
+  QWidget* build_correction_table_row();
   bool refuse_if_running();
   void stop_worker();
 
@@ -160,6 +173,8 @@ class DcsCorvane : public QMainWindow {
   std::array<QLabel*, 4> kpi_values_{};
   std::array<QPushButton*, 2> report_buttons_{};  // by step
   std::array<QString, 2> last_reports_;           // index.html of each step's last report
+  QLabel* table_line_ = nullptr;
+  QPushButton* open_table_ = nullptr;
 
   QPointer<PreviewWindow> preview_;
   std::unique_ptr<QtRunView> run_view_;

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/preview/preview_window.h"
 #include "dcs_corvane/window/qt_run_view.h"
 #include "dcs_corvane/window/run_console.h"
 
@@ -38,14 +39,14 @@ void DcsCorvane::_start_sw1_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw1_log_->clear();
-  start_worker([](RunView& view) { _run_sw1_batch_thread(view); });
+  start_worker([](RunView& view) { _run_sw1_batch_thread(view); }, false);
 }
 
 void DcsCorvane::_start_sw2_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw2_log_->clear();
-  start_worker([](RunView& view) { _run_sw2_batch_thread(view); });
+  start_worker([](RunView& view) { _run_sw2_batch_thread(view); }, true);
 }
 
 void DcsCorvane::_start_full_pipeline() {
@@ -57,15 +58,15 @@ void DcsCorvane::_start_full_pipeline() {
   _switch_tab("step1");
   sw1_log_->clear();
   sw2_log_->clear();
-  start_worker([](RunView& view) { run_full_pipeline_worker(view); });
+  start_worker([](RunView& view) { run_full_pipeline_worker(view); }, true);
 }
 
-void DcsCorvane::start_worker(std::function<void(RunView&)> body) {
+void DcsCorvane::start_worker(std::function<void(RunView&)> body, bool writes_step2) {
   // A finished worker may not have been joined yet.
   if (worker_.joinable()) worker_.join();
   running_ = true;
   set_kpi_value(3, "运行中");
-  worker_ = std::thread([this, body = std::move(body)] {
+  worker_ = std::thread([this, body = std::move(body), writes_step2] {
     try {
       body(*run_view_);
     } catch (...) {
@@ -74,8 +75,16 @@ void DcsCorvane::start_worker(std::function<void(RunView&)> body) {
     running_ = false;
     // Queued behind everything the run posted; dropped by Qt if the window is gone by then.
     QMetaObject::invokeMethod(
-        this, [this] { set_kpi_value(3, "就绪在线"); }, Qt::QueuedConnection);
+        this, [this, writes_step2] { on_run_ended(writes_step2); }, Qt::QueuedConnection);
   });
+}
+
+void DcsCorvane::on_run_ended(bool wrote_step2) {
+  set_kpi_value(3, "就绪在线");
+  if (!wrote_step2) return;
+  update_correction_table_line();
+  // An open preview shows the new result where the engineer left it.
+  if (preview_ && preview_->isVisible()) preview_->reload_keeping_place();
 }
 
 void DcsCorvane::set_kpi_value(int index, const QString& text) {

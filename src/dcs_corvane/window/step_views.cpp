@@ -140,6 +140,13 @@ QWidget* DcsCorvane::_build_step2_view() {
       QString("QCheckBox { color: %1; background: %2; }").arg(COLOR_SUCCESS, COLOR_CARD_BG));
   pinyin_box_->setChecked(initial_.sw2_use_pinyin);
   grid->addWidget(pinyin_box_, 4, 1, Qt::AlignLeft);
+  grid->addWidget(build_correction_table_row(), 5, 1, 1, 2);
+  // The line follows the output folder and the prefix as they are edited.
+  for (const char* key : {"sw2_out_dir", "sw2_prefix"}) {
+    connect(text_setting(key)->field, &QLineEdit::editingFinished, this,
+            guarded([this] { update_correction_table_line(); }));
+  }
+  update_correction_table_line();
 
   layout->addWidget(group);
   layout->addSpacing(6);

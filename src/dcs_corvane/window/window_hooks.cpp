@@ -43,6 +43,11 @@ WindowHooks default_window_hooks() {
       throw CorvaneError("系统浏览器未能打开 " + path.toStdString());
     }
   };
+  hooks.open_document = [](const QString& path) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+      throw CorvaneError("系统未能用表格程序打开 " + path.toStdString());
+    }
+  };
   return hooks;
 }
 

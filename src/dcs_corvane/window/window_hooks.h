@@ -23,6 +23,8 @@ struct WindowHooks {
   std::function<void(const QString& path)> open_folder;
   // Opens a local page (the run report) in the system browser; throws std::exception on failure.
   std::function<void(const QString& path)> open_page;
+  // Opens a document (the correction table) in the system's program for its type; throws on failure.
+  std::function<void(const QString& path)> open_document;
 };
 
 // The hooks backed by QFileDialog, QMessageBox and QDesktopServices.

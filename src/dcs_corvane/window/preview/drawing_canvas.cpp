@@ -3,6 +3,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -21,6 +22,7 @@ constexpr double kMaxZoom = 64.0;
 constexpr int kDragThreshold = 4;  // pixels a press may move and still count as a click
 constexpr qreal kPictureZ = 0;
 constexpr qreal kMarkZ = 1;
+constexpr qreal kLabelZ = 3;
 constexpr int kMarkIndexKey = 0;  // QGraphicsItem data slot holding a mark's index
 
 QRectF rect_of(const preview::MarkBox& box) { return QRectF(box.x, box.y, box.width, box.height); }
@@ -73,9 +75,7 @@ void DrawingCanvas::show_drawing(const RenderedDrawing& drawing, bool keep_view)
                                                view_box_.height() / drawing.image.height()));
   picture_->setPos(view_box_.topLeft());
   picture_->show();
-  for (QGraphicsRectItem* item : mark_items_) {
-    if (item) item->setVisible(marks_visible_);
-  }
+  update_visibility();
   scene()->setSceneRect(view_box_);
 
   if (keep_view && had_drawing && view_box_ == kept_box) {
@@ -94,9 +94,7 @@ void DrawingCanvas::show_drawing(const RenderedDrawing& drawing, bool keep_view)
 void DrawingCanvas::show_message(const QString& text) {
   picture_->setPixmap(QPixmap());
   picture_->hide();
-  for (QGraphicsRectItem* item : mark_items_) {
-    if (item) item->hide();
-  }
+  update_visibility();
   message_->setText(text);
   message_->show();
 }
@@ -106,6 +104,7 @@ QString DrawingCanvas::message() const { return message_->isVisible() ? message_
 void DrawingCanvas::set_marks(const std::vector<preview::Mark>& marks) {
   for (QGraphicsRectItem* item : mark_items_) delete item;
   mark_items_.clear();
+  set_pending_marks({});
   marks_ = marks;
   selected_ = -1;
   for (size_t i = 0; i < marks_.size(); ++i) {
@@ -126,16 +125,53 @@ void DrawingCanvas::set_marks(const std::vector<preview::Mark>& marks) {
 
 void DrawingCanvas::set_marks_visible(bool visible) {
   marks_visible_ = visible;
+  update_visibility();
+}
+
+void DrawingCanvas::update_visibility() {
+  const bool shown = marks_visible_ && !picture_->pixmap().isNull() && picture_->isVisible();
   for (QGraphicsRectItem* item : mark_items_) {
-    if (item) item->setVisible(visible && !picture_->pixmap().isNull());
+    if (item) item->setVisible(shown);
   }
+  for (QGraphicsSimpleTextItem* label : pending_labels_) {
+    if (label) label->setVisible(shown);
+  }
+}
+
+void DrawingCanvas::set_pending_marks(const std::vector<bool>& pending) {
+  for (QGraphicsSimpleTextItem* label : pending_labels_) delete label;
+  pending_labels_.assign(mark_items_.size(), nullptr);
+  pending_ = pending;
+  pending_.resize(mark_items_.size(), false);
+  for (size_t i = 0; i < mark_items_.size(); ++i) {
+    restyle(static_cast<int>(i));
+    if (!pending_[i] || !mark_items_[i]) continue;
+    // The label keeps its size on screen at every zoom and stands just above the outline.
+    auto* label = scene()->addSimpleText("待重新运行");
+    label->setBrush(device_class_colour(preview::MarkClass::kManual));
+    label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+    label->setPos(mark_items_[i]->rect().topLeft());
+    label->setTransform(QTransform::fromTranslate(0, -label->boundingRect().height()));
+    label->setZValue(kLabelZ);
+    pending_labels_[i] = label;
+  }
+  update_visibility();
+}
+
+bool DrawingCanvas::is_pending(int index) const {
+  return index >= 0 && index < static_cast<int>(pending_.size()) && pending_[index];
 }
 
 void DrawingCanvas::restyle(int index) {
   if (index < 0 || index >= static_cast<int>(mark_items_.size()) || !mark_items_[index]) return;
   const bool selected = index == selected_;
   QGraphicsRectItem* item = mark_items_[index];
-  item->setPen(mark_pen(marks_[index], selected));
+  preview::Mark shown = marks_[index];
+  if (is_pending(index)) {
+    shown.kind = preview::MarkKind::kDevice;  // every corrected element in the manual colour, solid
+    shown.mark_class = preview::MarkClass::kManual;
+  }
+  item->setPen(mark_pen(shown, selected));
   QColor fill = item->pen().color();
   fill.setAlpha(selected ? 60 : 0);
   item->setBrush(fill);

@@ -10,6 +10,7 @@
 
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
 class QLabel;
 
 namespace corvane::window {
@@ -33,6 +34,10 @@ class DrawingCanvas : public QGraphicsView {
   // Replaces the marks; their indices are those of `marks`.
   void set_marks(const std::vector<preview::Mark>& marks);
   void set_marks_visible(bool visible);
+  // Marks whose correction waits for the next run: outlined in the manual colour with "待重新运行".
+  // `pending[i]` belongs to mark i; a shorter vector leaves the rest as they are in the report.
+  void set_pending_marks(const std::vector<bool>& pending);
+  bool is_pending(int index) const;
   // Highlights one mark (-1: none).
   void select_mark(int index);
   int selected_mark() const { return selected_; }
@@ -65,10 +70,13 @@ class DrawingCanvas : public QGraphicsView {
   void set_zoom(double factor);
   int mark_at(const QPoint& view_pos) const;
   void restyle(int index);
+  void update_visibility();
 
   QGraphicsPixmapItem* picture_ = nullptr;
   std::vector<QGraphicsRectItem*> mark_items_;  // null where a mark has no box
   std::vector<preview::Mark> marks_;
+  std::vector<bool> pending_;                              // by mark index
+  std::vector<QGraphicsSimpleTextItem*> pending_labels_;  // null where a mark is not pending
   QLabel* message_ = nullptr;
   QRectF view_box_;
   int selected_ = -1;

@@ -89,8 +89,9 @@ DrawingListPanel::DrawingListPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void DrawingListPanel::set_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog,
-                                   const std::string& keep_name) {
+                                   const std::string& keep_name, std::vector<preview::DrawingProgress> progress) {
   catalog_ = std::move(catalog);
+  progress_ = std::move(progress);
   int keep = -1;
   for (size_t i = 0; i < catalog_->drawings.size(); ++i) {
     if (catalog_->drawings[i].name == keep_name) keep = static_cast<int>(i);
@@ -104,15 +105,32 @@ void DrawingListPanel::set_catalog(std::shared_ptr<const preview::PreviewCatalog
   }
 }
 
-QListWidgetItem* DrawingListPanel::item_for(const preview::PreviewDrawing& drawing, size_t index) const {
+void DrawingListPanel::set_progress(std::vector<preview::DrawingProgress> progress) {
+  progress_ = std::move(progress);
+  QListWidgetItem* current = drawings_->currentItem();
+  refill_list(current ? current->data(kDrawingRole).toInt() : -1);
+}
+
+bool DrawingListPanel::needs_attention(size_t index) const {
+  // A device corrected in the table counts as done before the next run.
+  if (index < progress_.size()) return progress_[index].needs_attention();
+  return catalog_->drawings[index].needs_attention();
+}
+
+QListWidgetItem* DrawingListPanel::item_for(size_t index) const {
+  const preview::PreviewDrawing& drawing = catalog_->drawings[index];
   QString text = QString::fromStdString(drawing.name) + "\n";
   text += drawing.failed ? QString("失败：%1").arg(QString::fromStdString(drawing.error))
                          : count_line(drawing, catalog_->from_report);
+  if (index < progress_.size() && progress_[index].open > 0)
+    text += QString("\n待处理 %1").arg(progress_[index].open);
   auto* item = new QListWidgetItem(text);
   item->setData(kDrawingRole, static_cast<int>(index));
   item->setToolTip(text);
-  if (drawing.needs_attention()) {
+  if (needs_attention(index)) {
     item->setIcon(dot_icon(device_class_colour(preview::MarkClass::kMissing)));
+  } else if (index < progress_.size() && progress_[index].open > 0) {
+    item->setIcon(dot_icon(device_class_colour(preview::MarkClass::kGuessed)));
   } else {
     item->setIcon(dot_icon(Qt::transparent));
   }
@@ -123,8 +141,9 @@ void DrawingListPanel::refill_list(int keep_drawing) {
   const QSignalBlocker quiet(drawings_);
   drawings_->clear();
   if (!catalog_) return;
-  for (size_t index : preview::visible_drawings(*catalog_, only_unresolved_->isChecked())) {
-    drawings_->addItem(item_for(catalog_->drawings[index], index));
+  for (size_t index = 0; index < catalog_->drawings.size(); ++index) {
+    if (only_unresolved_->isChecked() && !needs_attention(index)) continue;
+    drawings_->addItem(item_for(index));
     if (static_cast<int>(index) == keep_drawing) drawings_->setCurrentRow(drawings_->count() - 1);
   }
 }
@@ -138,7 +157,7 @@ void DrawingListPanel::select_drawing(size_t index) {
   }
   // Hidden by the filter: show it anyway, so the selection is never off the list.
   if (catalog_ && index < catalog_->drawings.size()) {
-    drawings_->addItem(item_for(catalog_->drawings[index], index));
+    drawings_->addItem(item_for(index));
     drawings_->setCurrentRow(drawings_->count() - 1);
   }
 }

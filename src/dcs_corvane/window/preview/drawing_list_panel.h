@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dcs_corvane/preview/open_devices.h"
 #include "dcs_corvane/preview/preview_catalog.h"
 
 class QCheckBox;
@@ -23,8 +24,12 @@ class DrawingListPanel : public QWidget {
  public:
   explicit DrawingListPanel(QWidget* parent = nullptr);
 
-  // Shows `catalog`; the drawing named `keep_name` stays selected when it is still there.
-  void set_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog, const std::string& keep_name);
+  // Shows `catalog` with each drawing's progress; the drawing named `keep_name` stays selected when it
+  // is still there.
+  void set_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog, const std::string& keep_name,
+                   std::vector<preview::DrawingProgress> progress);
+  // New counts of open devices (after a correction); the list and its filter follow.
+  void set_progress(std::vector<preview::DrawingProgress> progress);
   // Selects drawing `index` in the list (showing it even when the filter hides it).
   void select_drawing(size_t index);
 
@@ -38,9 +43,11 @@ class DrawingListPanel : public QWidget {
  private:
   void refill_list(int keep_drawing);
   void run_search();
-  QListWidgetItem* item_for(const preview::PreviewDrawing& drawing, size_t index) const;
+  QListWidgetItem* item_for(size_t index) const;
+  bool needs_attention(size_t index) const;
 
   std::shared_ptr<const preview::PreviewCatalog> catalog_;
+  std::vector<preview::DrawingProgress> progress_;  // by drawing index
   std::vector<preview::SearchHit> hits_;
   QCheckBox* only_unresolved_ = nullptr;
   QListWidget* drawings_ = nullptr;

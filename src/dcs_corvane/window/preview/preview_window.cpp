@@ -5,17 +5,21 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "common/files.h"
 #include "dcs_corvane/window/fonts.h"
 #include "dcs_corvane/window/palette.h"
+#include "dcs_corvane/window/preview/correction_editor.h"
 #include "dcs_corvane/window/preview/drawing_canvas.h"
 #include "dcs_corvane/window/preview/drawing_list_panel.h"
 #include "dcs_corvane/window/preview/mark_details_panel.h"
 #include "dcs_corvane/window/preview/mark_style.h"
+#include "dcs_corvane/window/preview/point_completion.h"
 #include "dcs_corvane/window/widget_styles.h"
 
 namespace corvane::window {
@@ -85,12 +89,18 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   centre_layout->addWidget(canvas_, 1);
   centre_layout->addWidget(build_legend());
   splitter->addWidget(centre);
+  auto* side = new QWidget;
+  auto* side_layout = new QVBoxLayout(side);
+  side_layout->setContentsMargins(0, 0, 0, 0);
   details_ = new MarkDetailsPanel;
-  splitter->addWidget(details_);
+  side_layout->addWidget(details_, 1);
+  editor_ = new CorrectionEditor;
+  side_layout->addWidget(editor_);
+  splitter->addWidget(side);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setStretchFactor(2, 0);
-  splitter->setSizes({260, 820, 200});
+  splitter->setSizes({260, 780, 240});
   layout->addWidget(splitter, 1);
 
   connect(list_, &DrawingListPanel::drawing_chosen, this, [this](int index) {
@@ -99,6 +109,23 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(list_, &DrawingListPanel::hit_chosen, this, &PreviewWindow::on_hit_chosen);
   connect(canvas_, &DrawingCanvas::mark_clicked, this, &PreviewWindow::on_mark_clicked);
   connect(renderer_, &DrawingRenderer::rendered, this, &PreviewWindow::on_rendered);
+
+  completion_ = new PointCompletion(this);
+  connect(editor_, &CorrectionEditor::save_requested, this, &PreviewWindow::correct_selected);
+  connect(editor_, &CorrectionEditor::exclude_requested, this, &PreviewWindow::exclude_selected);
+  connect(editor_, &CorrectionEditor::undo_requested, this, &PreviewWindow::undo_selected);
+  connect(editor_, &CorrectionEditor::completions_wanted, this, [this](const QString& text) {
+    const int mark = canvas_->selected_mark();
+    const std::string domain = catalog_ && current_ >= 0 && mark >= 0 ? catalog_->drawings[current_].marks[mark].domain
+                                                                       : std::string();
+    if (!text.isEmpty()) completion_->request(text, QString::fromStdString(domain));
+  });
+  connect(completion_, &PointCompletion::answered, editor_, &CorrectionEditor::offer_completions);
+  // N and Shift+N step through the open devices; typed into the tag field they stay letters.
+  auto* next = new QShortcut(QKeySequence(Qt::Key_N), this);
+  connect(next, &QShortcut::activated, this, [this] { step_to_open_device(false); });
+  auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_N), this);
+  connect(previous, &QShortcut::activated, this, [this] { step_to_open_device(true); });
   canvas_->show_message("正在读取图纸…");
 }
 
@@ -116,6 +143,22 @@ QWidget* PreviewWindow::build_toolbar() {
   caption_->setObjectName("preview_caption");
   row->addWidget(caption_);
   row->addStretch();
+
+  QPushButton* next =
+      flat_button("下一个待处理", ui_font(8, true), COLOR_WHITE, COLOR_PRIMARY, COLOR_PRIMARY_HOVER, 10, 3);
+  next->setObjectName("preview_next_open");
+  next->setToolTip("选中下一个待处理的设备（快捷键 N；Shift+N 上一个）：先未解析，再逻辑图库中没有的猜测，再其余猜测");
+  connect(next, &QPushButton::clicked, this, [this] { step_to_open_device(false); });
+  row->addWidget(next);
+  work_line_ = styled_label("", ui_font(8), COLOR_TEXT_MUTED);
+  work_line_->setObjectName("preview_work_line");
+  row->addWidget(work_line_);
+  rerun_ = flat_button("应用修正并重新运行步骤 2", ui_font(8, true), COLOR_WHITE, COLOR_SUCCESS,
+                       COLOR_SUCCESS_HOVER, 10, 3);
+  rerun_->setObjectName("preview_rerun");
+  rerun_->setToolTip("按修正表重新运行步骤 2（进度与日志在主窗口），完成后回到当前图纸与图元");
+  connect(rerun_, &QPushButton::clicked, this, [this] { emit rerun_requested(); });
+  row->addWidget(rerun_);
 
   forms_ = new QButtonGroup(this);
   forms_->setExclusive(true);
@@ -181,28 +224,39 @@ QWidget* PreviewWindow::build_legend() {
 
 QString PreviewWindow::notice() const { return notice_->isVisible() ? notice_->text() : QString(); }
 
-void PreviewWindow::set_folders(const preview::PreviewFolders& folders) {
+void PreviewWindow::set_folders(const preview::PreviewFolders& folders, const CorrectionSetup& corrections) {
+  folders_ = folders;
+  setup_ = corrections;
   const int generation = ++load_generation_;
   renderer_->clear_cache();
-  loader_.start([this, folders, generation] {
+  if (!setup_.sama_dir.empty()) completion_->set_library(setup_.sama_dir);
+  loader_.start([this, folders, corrections, generation] {
     auto catalog = std::make_shared<const preview::PreviewCatalog>(preview::load_preview_catalog(folders));
+    preview::CorrectionTableState table;
+    if (!corrections.table.empty())
+      table = preview::read_correction_table_state(corrections.table, corrections.unit_prefix);
     // The destructor waits for this task; a result for a window gone meanwhile is dropped with its events.
     QMetaObject::invokeMethod(
         this,
-        [this, catalog, generation] {
-          if (generation == load_generation_) apply_catalog(catalog);
+        [this, catalog, table = std::move(table), generation]() mutable {
+          if (generation == load_generation_) apply_catalog(catalog, std::move(table));
         },
         Qt::QueuedConnection);
   });
 }
 
-void PreviewWindow::apply_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog) {
-  const std::string keep_name = catalog_ && current_ >= 0 ? catalog_->drawings[current_].name : std::string();
+void PreviewWindow::apply_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog,
+                                  preview::CorrectionTableState table) {
+  const std::string keep_name = keep_place_                     ? keep_place_->drawing
+                                : catalog_ && current_ >= 0 ? catalog_->drawings[current_].name
+                                                              : std::string();
   catalog_ = std::move(catalog);
   current_ = -1;
+  open_order_ = preview::open_device_order(*catalog_);
   notice_->setText(QString::fromStdString(catalog_->notice));
   notice_->setVisible(!catalog_->notice.empty());
-  list_->set_catalog(catalog_, keep_name);  // selects a drawing, which shows it
+  apply_table(std::move(table));
+  list_->set_catalog(catalog_, keep_name, progress_);  // selects a drawing, which shows it
   if (catalog_->drawings.empty()) {
     canvas_->set_marks({});
     canvas_->show_message("成图目录中没有图纸。请先运行步骤 2。");
@@ -220,9 +274,21 @@ void PreviewWindow::show_drawing(int index) {
   const preview::PreviewDrawing& drawing = catalog_->drawings[index];
   caption_->setText(QString::fromStdString(drawing.name));
   canvas_->set_marks(drawing.marks);
-  details_->show_mark(std::nullopt);
+  std::vector<bool> pending(drawing.marks.size());
+  for (size_t m = 0; m < pending.size(); ++m) pending[m] = pending_.find(static_cast<size_t>(index), m) != nullptr;
+  canvas_->set_pending_marks(pending);
   update_form_buttons();
-  request_render(/*keep_view=*/false);
+  // After a run the same element is selected again and the view stays where it was.
+  const std::optional<Place> place = std::exchange(keep_place_, std::nullopt);
+  int keep_mark = -1;
+  if (place && place->drawing == drawing.name) {
+    for (size_t m = 0; m < drawing.marks.size(); ++m) {
+      if (drawing.marks[m].id == place->mark_id && drawing.marks[m].kind == place->mark_kind)
+        keep_mark = static_cast<int>(m);
+    }
+  }
+  on_mark_clicked(keep_mark);
+  request_render(/*keep_view=*/place.has_value());
 }
 
 void PreviewWindow::show_form(DrawingForm form) {
@@ -270,11 +336,7 @@ void PreviewWindow::on_rendered(const RenderedDrawing& drawing) {
 
 void PreviewWindow::on_mark_clicked(int index) {
   canvas_->select_mark(index);
-  if (!catalog_ || current_ < 0 || index < 0) {
-    details_->show_mark(std::nullopt);
-    return;
-  }
-  details_->show_mark(catalog_->drawings[current_].marks[index]);
+  show_selected_details();
 }
 
 void PreviewWindow::on_hit_chosen(int drawing, int mark, const QRectF& box) {
