@@ -23,11 +23,15 @@ bool CsvReader::next(CsvRecord& record) {
   while (pos_ < text_.size() && skip_line_end()) continue;
   if (pos_ >= text_.size()) return false;
   record.line = line_;
+  record.span.begin = pos_;
   size_t count = 0;
   for (;;) {
     if (count == record.fields.size()) record.fields.emplace_back();
+    if (count == record.spans.size()) record.spans.emplace_back();
+    CsvSpan& span = record.spans[count];
     std::string& field = record.fields[count++];
     field.clear();
+    span.begin = pos_;
     if (pos_ < text_.size() && text_[pos_] == '"' && !read_quoted(field)) return false;
     // Unquoted text, or what follows a closing quote before the separator (kept, as spreadsheets do); the
     // carriage return of a CR LF belongs to the line end.
@@ -35,12 +39,15 @@ bool CsvReader::next(CsvRecord& record) {
     if (end < text_.size() && text_[end] == '\n' && end > pos_ && text_[end - 1] == '\r') --end;
     field.append(text_.substr(pos_, end - pos_));
     pos_ = end;
+    span.end = end;
     if (pos_ < text_.size() && text_[pos_] == ',') {
       ++pos_;
       continue;  // at the very end of the text, an empty last field
     }
     if (pos_ < text_.size()) skip_line_end();
+    record.span.end = pos_;
     record.fields.resize(count);
+    record.spans.resize(count);
     return true;
   }
 }

@@ -8,10 +8,19 @@
 
 namespace corvane {
 
-// One record: its fields, unquoted, and the physical line (1-based) it starts on.
+// Where a piece of the text lies: byte offsets [begin, end).
+struct CsvSpan {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// One record: its fields, unquoted, the physical line (1-based) it starts on, and where it and each of
+// its fields lie in the text (so that an editor can keep every byte it does not change).
 struct CsvRecord {
   int line = 0;
   std::vector<std::string> fields;
+  CsvSpan span;                // the whole record, its line end included
+  std::vector<CsvSpan> spans;  // each field as written, quotes included
 };
 
 // Reads the records of a CSV text one at a time: fields separated by commas, records by LF or CR LF, a

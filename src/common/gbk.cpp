@@ -1,11 +1,13 @@
-// GBK and other Chinese legacy encodings to UTF-8 through ICU, dropping what does not decode.
+// GBK and other Chinese legacy encodings to UTF-8 through ICU, dropping what does not decode; UTF-8 to GBK.
 #include "common/gbk.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <memory>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -71,6 +73,28 @@ std::string decode_gbk(std::string_view bytes) { return decode_stepwise(bytes, "
 
 std::string decode_legacy(std::string_view bytes, const char* encoding) {
   return decode_stepwise(bytes, encoding, false);
+}
+
+std::optional<std::string> encode_gbk(std::string_view utf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t units = 0;
+  const auto length = static_cast<int32_t>(utf8.size());
+  u_strFromUTF8(nullptr, 0, &units, utf8.data(), length, &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
+  std::vector<UChar> text(static_cast<size_t>(units) + 1);
+  status = U_ZERO_ERROR;
+  u_strFromUTF8(text.data(), units + 1, nullptr, utf8.data(), length, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  ConverterPtr converter(ucnv_open("GBK", &status));
+  if (U_FAILURE(status)) return std::nullopt;
+  // A character without a GBK code stops the conversion instead of becoming a substitute byte.
+  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  std::string out(static_cast<size_t>(units) * 2 + 1, '\0');
+  const int32_t written = ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
+                                          text.data(), units, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(static_cast<size_t>(written));
+  return out;
 }
 
 }  // namespace corvane

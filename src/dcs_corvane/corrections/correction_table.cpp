@@ -57,9 +57,17 @@ LineEnd first_line_end(std::string_view text) {
   return LineEnd::kCrLf;
 }
 
-// The cell as the report meant it: the report puts an apostrophe before a text that a spreadsheet would
-// take for a formula (see report::append_csv_text_field).
-std::string_view cell_text(std::string_view cell) {
+// The cell of `column`, as the report meant it; a short row's missing cells are empty.
+std::string_view field(const CsvRecord& record, int column) {
+  if (column < 0 || column >= static_cast<int>(record.fields.size())) return {};
+  return correction_cell_text(record.fields[column]);
+}
+
+}  // namespace
+
+// The report puts an apostrophe before a text that a spreadsheet would take for a formula (see
+// report::append_csv_text_field).
+std::string_view correction_cell_text(std::string_view cell) {
   constexpr std::string_view kFormulaStarts = "=+-@\t\r";
   if (cell.size() >= 2 && cell[0] == '\'' && kFormulaStarts.find(cell[1]) != std::string_view::npos) {
     cell.remove_prefix(1);
@@ -67,18 +75,11 @@ std::string_view cell_text(std::string_view cell) {
   return cell;
 }
 
-// Where each needed column is in a row; -1 when the header lacks it.
-struct Columns {
-  int drawing = -1;
-  int id = -1;
-  int manual_tag = -1;
-  int note = -1;
-};
-
-Columns find_columns(const CsvRecord& header, const std::filesystem::path& file) {
-  Columns columns;
-  for (int i = 0; i < static_cast<int>(header.fields.size()); ++i) {
-    const std::string name = to_lower_ascii(trim_unicode(header.fields[i]));
+CorrectionColumns find_correction_columns(const std::vector<std::string>& header, int line,
+                                          const std::filesystem::path& file) {
+  CorrectionColumns columns;
+  for (int i = 0; i < static_cast<int>(header.size()); ++i) {
+    const std::string name = to_lower_ascii(trim_unicode(header[i]));
     int* column = name == "drawing"                            ? &columns.drawing
                   : name == "id"                               ? &columns.id
                   : name == "manual_tag" || name == "人工测点" ? &columns.manual_tag
@@ -86,8 +87,7 @@ Columns find_columns(const CsvRecord& header, const std::filesystem::path& file)
                                                                : nullptr;
     if (column == nullptr) continue;  // other columns (the report's own) are the engineer's context
     if (*column >= 0) {
-      throw_table_error(file, header.line,
-                        fmt::format("表头中的列 {} 出现了两次", trim_unicode(header.fields[i])));
+      throw_table_error(file, line, fmt::format("表头中的列 {} 出现了两次", trim_unicode(header[i])));
     }
     *column = i;
   }
@@ -95,18 +95,9 @@ Columns find_columns(const CsvRecord& header, const std::filesystem::path& file)
   if (columns.drawing < 0) missing.push_back("drawing");
   if (columns.id < 0) missing.push_back("id");
   if (columns.manual_tag < 0) missing.push_back("manual_tag (或 人工测点)");
-  if (!missing.empty())
-    throw_table_error(file, header.line, fmt::format("表头缺少列 {}", fmt::join(missing, "、")));
+  if (!missing.empty()) throw_table_error(file, line, fmt::format("表头缺少列 {}", fmt::join(missing, "、")));
   return columns;
 }
-
-// The cell of `column`, as the report meant it; a short row's missing cells are empty.
-std::string_view field(const CsvRecord& record, int column) {
-  if (column < 0 || column >= static_cast<int>(record.fields.size())) return {};
-  return cell_text(record.fields[column]);
-}
-
-}  // namespace
 
 void throw_table_error(const std::filesystem::path& file, int line, std::string_view cause) {
   throw CorvaneError(fmt::format("人工修正表 {} 第 {} 行: {}", path_to_utf8(file), line, cause));
@@ -125,7 +116,7 @@ CorrectionTable read_correction_table_bytes(std::string_view bytes, const std::f
       throw_table_error(file, *csv.unterminated_quote_line(), "引号没有闭合");
     throw_table_error(file, 1, "没有表头 (需要 drawing、id、manual_tag 列)");
   }
-  const Columns columns = find_columns(record, file);
+  const CorrectionColumns columns = find_correction_columns(record.fields, record.line, file);
   table.header = record.fields;
   while (csv.next(record)) {
     CorrectionRow row;

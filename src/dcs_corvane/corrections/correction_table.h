@@ -32,6 +32,22 @@ struct CorrectionTable {
   std::vector<CorrectionRow> rows;                   // rows with a manual tag, in file order
 };
 
+// Where the columns the run reads are in a row; -1 when the header lacks one.
+struct CorrectionColumns {
+  int drawing = -1;
+  int id = -1;
+  int manual_tag = -1;  // `manual_tag` or `人工测点`
+  int note = -1;        // `note` or `备注`
+};
+
+// The columns named by the header's cells (header at line `line` of `file`). Throws CorvaneError "人工修正表
+// <file> 第 <line> 行: <cause>" for a column named twice and for a missing drawing, id or manual-tag column.
+CorrectionColumns find_correction_columns(const std::vector<std::string>& header, int line,
+                                          const std::filesystem::path& file);
+
+// A cell as the report meant it: without the apostrophe the report puts before a formula-looking text.
+std::string_view correction_cell_text(std::string_view cell);
+
 // Reads the table at `file`. Throws CorvaneError "人工修正表 <file> 无法读取: <cause>" for a file that cannot
 // be read and "人工修正表 <file> 第 <n> 行: <cause>" for a table without header, without a needed column,
 // with an unterminated quote or with a manual tag whose drawing or id is empty.
