@@ -1,18 +1,26 @@
 // Saves a picture of the workbench window, or of the preview window, for the documentation:
 //   dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]
 //   dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]
+//   dcs-corvane-screenshot OUTPUT.png --correcting [DRAWING]
 //   dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME
 //   dcs-corvane-screenshot --uncaught-failure
 // The window starts from the built-in defaults (a fresh settings folder), optionally runs step 1 so
 // that its log shows entries, optionally shows the step-2 view, and is grabbed once it has been laid out.
 // With --preview it runs the full pipeline over the defaults, opens the preview and grabs it showing
 // DRAWING (a final SVG name), or else the drawing whose devices fall into the most classes.
+// With --correcting it does the same, selects the first device that needs a person, types part of a
+// point code into the "人工测点" field and grabs the preview with the completion list open.
 // With --locate it writes where the centre of the named widget lies on the screen ("x y") when the
 // window opens as a first start places it, so that a script can click it in the real program (into a
 // file: under Wine a program's console output need not reach the calling shell).
 // With --uncaught-failure it installs the window's crash handler and throws, so that a script can check the
 // crash log a program built like the window writes beside itself (with QT_QPA_PLATFORM=minimal, no box).
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QPainter>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPixmap>
@@ -27,6 +35,7 @@
 #include "common/files.h"
 #include "dcs_corvane/window/crash_handler.h"
 #include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/preview/correction_editor.h"
 #include "dcs_corvane/window/preview/drawing_canvas.h"
 #include "dcs_corvane/window/preview/preview_window.h"
 #include "dcs_corvane/window/qt_translations.h"
@@ -100,6 +109,40 @@ corvane::window::PreviewWindow* open_preview(corvane::window::DcsCorvane& window
   return preview;
 }
 
+// Processes events until `done` holds or `ms` have passed.
+template <class Done>
+bool wait_until(Done done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// Selects the first open device and types part of a point code, so that the completion list opens.
+void start_correcting(PreviewWindow* preview) {
+  preview->activateWindow();
+  preview->step_to_open_device(false);
+  wait_until([] { return false; }, 500);  // the drawing is shown and centred on the device
+  QLineEdit* field = preview->editor()->tag_field();
+  field->setFocus();
+  field->setText("LAB2");
+  emit field->textEdited(field->text());  // as typing does
+  if (!wait_until([&] { return preview->editor()->completer()->popup()->isVisible(); }, 20000))
+    std::fprintf(stderr, "the completion list did not open\n");
+}
+
+// The preview with its completion list painted where it stands on the screen (a grab of the window
+// alone leaves out the pop-up, which is a window of its own).
+QPixmap grab_with_popup(PreviewWindow* preview) {
+  QPixmap picture = preview->grab();
+  QAbstractItemView* popup = preview->editor()->completer()->popup();
+  if (popup->isVisible()) {
+    QPainter painter(&picture);
+    painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - preview->mapToGlobal(QPoint(0, 0)), popup->grab());
+  }
+  return picture;
+}
+
 // Opens the window as a first start does and writes the screen position of the named widget's centre.
 int locate_widget(const QString& output, const char* object_name) {
   QTemporaryDir settings_dir;
@@ -138,6 +181,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]\n"
                  "       dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]\n"
+                 "       dcs-corvane-screenshot OUTPUT.png --correcting [DRAWING]\n"
                  "       dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME\n"
                  "       dcs-corvane-screenshot --uncaught-failure\n");
     return 64;
@@ -147,12 +191,14 @@ int main(int argc, char** argv) {
   bool run_step1 = false;
   bool show_step2 = false;
   bool preview = false;
+  bool correcting = false;
   std::string wanted_drawing;
   for (int i = 2; i < argc; ++i) {
     run_step1 = run_step1 || std::strcmp(argv[i], "--run-step1") == 0;
     show_step2 = show_step2 || std::strcmp(argv[i], "--step2") == 0;
-    if (std::strcmp(argv[i], "--preview") == 0) {
+    if (std::strcmp(argv[i], "--preview") == 0 || std::strcmp(argv[i], "--correcting") == 0) {
       preview = true;
+      correcting = std::strcmp(argv[i], "--correcting") == 0;
       if (i + 1 < argc && argv[i + 1][0] != '-') wanted_drawing = argv[++i];
     }
   }
@@ -168,6 +214,7 @@ int main(int argc, char** argv) {
     QWidget* target = &window;
     if (preview) {
       target = open_preview(window, wanted_drawing);
+      if (correcting) start_correcting(static_cast<PreviewWindow*>(target));
     } else {
       if (run_step1) {
         window._start_sw1_batch();
@@ -176,7 +223,9 @@ int main(int argc, char** argv) {
       if (show_step2) window._switch_tab("step2");
     }
     QTimer::singleShot(300, &window, [&, target] {
-      if (!target->grab().save(output, "PNG")) {
+      const QPixmap picture =
+          correcting ? grab_with_popup(static_cast<PreviewWindow*>(target)) : target->grab();
+      if (!picture.save(output, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         status = 1;
       }

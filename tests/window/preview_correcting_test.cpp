@@ -195,7 +195,7 @@ class PreviewCorrectingTest : public QObject {
     click(*preview, "preview_rerun");
     QVERIFY(main->run_in_progress());
     main->wait_for_run();
-    QVERIFY(reloaded.wait(20000));
+    if (reloaded.isEmpty()) QVERIFY(reloaded.wait(20000));
     QTest::qWait(200);
     QCOMPARE(preview->catalog()->drawings[preview->current_drawing()].name, drawing);
     QCOMPARE(selected(*preview).id, id);

@@ -101,7 +101,7 @@ class PreviewWindowTest : public QObject {
     auto* list = window->findChild<QListWidget*>("preview_drawings");
     const QStringList texts = list_texts(list);
     QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts[0], QString("boiler.svg\n确认 1 · 推断 1 · 猜测 1 · 未解析 2"));
+    QCOMPARE(texts[0], QString("boiler.svg\n确认 1 · 推断 1 · 猜测 1 · 未解析 2 · 待处理 3"));
     QCOMPARE(texts[1], QString("bengfang.svg\n确认 1 · 推断 0 · 猜测 0 · 未解析 0"));
     QCOMPARE(texts[2], QString("坏图.svg\n失败：XML 格式错误 (第 3 行)"));
     // A red dot marks the drawings that need a look; the clean one has none.

@@ -91,8 +91,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   corvane::window::install_qt_translations(app);
   int failures = 0;
+  // CORVANE_TEST_CLASS=<class> runs one test class while working on it.
+  const QString only = qEnvironmentVariable("CORVANE_TEST_CLASS");
   for (const auto& make : corvane::window::testing::registry()) {
     std::unique_ptr<QObject> test(make());
+    if (!only.isEmpty() && only != test->metaObject()->className()) continue;
     failures += QTest::qExec(test.get(), argc, argv);
   }
   return failures == 0 ? 0 : 1;

@@ -83,10 +83,9 @@ CorrectionEditor::CorrectionEditor(QWidget* parent) : QWidget(parent) {
   });
   connect(exclude_, &QPushButton::clicked, this, [this] { emit exclude_requested(); });
   connect(undo_, &QPushButton::clicked, this, [this] { emit undo_requested(); });
-  connect(tag_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    update_buttons();
-    emit completions_wanted(text.trimmed());
-  });
+  connect(tag_, &QLineEdit::textChanged, this, [this] { update_buttons(); });
+  // Only typing asks for completions; a text set by the program or picked from the list does not.
+  connect(tag_, &QLineEdit::textEdited, this, [this](const QString& text) { emit completions_wanted(text.trimmed()); });
   show_element(std::nullopt, std::nullopt, nullptr);
 }
 

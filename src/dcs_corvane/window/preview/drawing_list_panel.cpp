@@ -123,7 +123,7 @@ QListWidgetItem* DrawingListPanel::item_for(size_t index) const {
   text += drawing.failed ? QString("失败：%1").arg(QString::fromStdString(drawing.error))
                          : count_line(drawing, catalog_->from_report);
   if (index < progress_.size() && progress_[index].open > 0)
-    text += QString("\n待处理 %1").arg(progress_[index].open);
+    text += QString(" · 待处理 %1").arg(progress_[index].open);
   auto* item = new QListWidgetItem(text);
   item->setData(kDrawingRole, static_cast<int>(index));
   item->setToolTip(text);

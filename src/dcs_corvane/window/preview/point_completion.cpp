@@ -36,10 +36,11 @@ void PointCompletion::set_library(const std::filesystem::path& sama_dir) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   stop_reading_ = stop;
   reader_.start([this, sama_dir, stop, generation] {
-    std::shared_ptr<const preview::LibraryPoints> points;
+    std::shared_ptr<const LibraryPoints> points;
     QString error;
     try {
-      points = std::make_shared<const preview::LibraryPoints>(preview::LibraryPoints::read(sama_dir, {}, stop.get()));
+      if (std::optional<LibraryPoints> read = LibraryPoints::read(sama_dir, {}, stop.get()))
+        points = std::make_shared<const LibraryPoints>(std::move(*read));
     } catch (const std::exception& failure) {
       error = QString::fromUtf8(failure.what());
     }
@@ -50,6 +51,7 @@ void PointCompletion::set_library(const std::filesystem::path& sama_dir) {
           if (generation != read_generation_) return;
           stop_reading_.reset();
           points_ = points;
+          if (!points_ && error.isEmpty()) return;  // stopped for a newer library
           emit library_read(error);
           if (points_ && query_waiting_) run_query();
         },

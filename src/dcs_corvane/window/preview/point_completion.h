@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace corvane::preview {
+namespace corvane {
 class LibraryPoints;
 }
 
@@ -43,7 +43,7 @@ class PointCompletion : public QObject {
   void run_query();
 
   std::filesystem::path sama_dir_;
-  std::shared_ptr<const preview::LibraryPoints> points_;
+  std::shared_ptr<const LibraryPoints> points_;
   std::shared_ptr<std::atomic<bool>> stop_reading_;
   int read_generation_ = 0;
   QString query_;
