@@ -1,7 +1,9 @@
 // Correcting devices in the preview: what the table on disk holds after a save, an exclusion and an undo
 // (other rows, columns and the GBK encoding untouched), marks waiting for the next run, stepping through
 // the open devices, a table that cannot be written, and the re-run that comes back to the same place.
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,12 +42,15 @@ std::string read_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::unique_ptr<PreviewWindow> open_preview(const PreviewPlant& plant, const std::filesystem::path& table) {
+const std::filesystem::path kCorrectingDemoPlant = std::filesystem::path(CORVANE_SOURCE_DIR) / "examples" / "demo_plant";
+
+std::unique_ptr<PreviewWindow> open_preview(const PreviewPlant& plant, const std::filesystem::path& table,
+                                            const std::filesystem::path& library = {}) {
   auto window = std::make_unique<PreviewWindow>();
   QSignalSpy loaded(window.get(), &PreviewWindow::catalog_loaded);
   QSignalSpy shown(window.get(), &PreviewWindow::drawing_shown);
   window->show();
-  window->set_folders(plant.folders(), {table, "DCS05.", {}});
+  window->set_folders(plant.folders(), {table, "DCS05.", library});
   if (!loaded.wait(10000)) qWarning("catalog not loaded");
   if (shown.isEmpty() && !shown.wait(10000)) qWarning("drawing not shown");
   return window;
@@ -138,6 +143,23 @@ class PreviewCorrectingTest : public QObject {
     QCOMPARE(window->editor()->tag_field()->text(), QString("n"));
   }
 
+  void theTagFieldCompletesFromTheLibrarysPointsByAnyPart() {
+    PreviewPlant plant;
+    auto window = open_preview(plant, plant.root() / "out-overrides.csv", kCorrectingDemoPlant / "project");
+    window->activateWindow();
+    QCOMPARE(step(*window), std::string("valve_d"));
+    QLineEdit* field = window->editor()->tag_field();
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, "lab2");  // a part from the middle of a code, any case
+    QAbstractItemModel* model = window->editor()->completer()->model();
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0, 10000);
+    QStringList offered;
+    for (int row = 0; row < model->rowCount(); ++row) offered << model->index(row, 0).data().toString();
+    QVERIFY2(!offered.filter(QRegularExpression("^10LAB20AA101")).isEmpty(), qPrintable(offered.join(' ')));
+    for (const QString& point : offered) QVERIFY(point.contains("LAB2"));
+  }
+
   void aTableThatCannotBeWrittenIsSaidAndKeptAsItWas() {
 #if defined(__unix__)
     PreviewPlant plant;
@@ -162,7 +184,7 @@ class PreviewCorrectingTest : public QObject {
   }
 
   void rerunFromThePreviewAppliesTheCorrectionAndComesBackToTheSamePlace() {
-    const std::filesystem::path demo = std::filesystem::path(CORVANE_SOURCE_DIR) / "examples" / "demo_plant";
+    const std::filesystem::path& demo = kCorrectingDemoPlant;
     const auto text_of = [](const std::filesystem::path& p) { return QString::fromStdString(corvane::path_to_utf8(p)); };
     WindowFixture fixture;
     auto main = fixture.open();
@@ -185,7 +207,7 @@ class PreviewCorrectingTest : public QObject {
     const std::string id = step(*preview);
     QVERIFY(!id.empty());
     const std::string drawing = preview->catalog()->drawings[preview->current_drawing()].name;
-    QTest::qWait(200);  // the drawing is on screen, centred on the device
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->drawing_pending(), 10000);  // on screen, centred on the device
     const double zoom = preview->canvas()->zoom();
     save(*preview, "10ZZZ99AA001");
     QCOMPARE(main->correction_table_line(),
@@ -196,7 +218,7 @@ class PreviewCorrectingTest : public QObject {
     QVERIFY(main->run_in_progress());
     main->wait_for_run();
     if (reloaded.isEmpty()) QVERIFY(reloaded.wait(20000));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->drawing_pending(), 10000);
     QCOMPARE(preview->catalog()->drawings[preview->current_drawing()].name, drawing);
     QCOMPARE(selected(*preview).id, id);
     QCOMPARE(selected(*preview).mark_class, corvane::preview::MarkClass::kManual);

@@ -76,6 +76,8 @@ class PreviewWindow : public QWidget {
   const preview::PendingCorrections& pending_corrections() const { return pending_; }
   const std::vector<preview::DrawingProgress>& progress() const { return progress_; }
   QString notice() const;
+  // Whether a drawing asked for is still being rendered.
+  bool drawing_pending() const { return !pending_path_.isEmpty(); }
 
  signals:
   // A catalog was read and listed.
