@@ -121,6 +121,7 @@ bool wait_until(Done done, int ms) {
 // Selects the first open device and types part of a point code, so that the completion list opens.
 void start_correcting(PreviewWindow* preview) {
   preview->activateWindow();
+  emit preview->canvas()->mark_clicked(-1);  // from no selection, N goes to the first open device
   preview->step_to_open_device(false);
   wait_until([] { return false; }, 500);  // the drawing is shown and centred on the device
   QLineEdit* field = preview->editor()->tag_field();
