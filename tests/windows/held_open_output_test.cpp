@@ -2,7 +2,9 @@
 // and every other output stay whole, and no temporary file is left behind; a file let go within a moment
 // is replaced; a read-only file and a report file held open by Excel get their own messages.
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <gtest/gtest.h>
 #include <windows.h>
 

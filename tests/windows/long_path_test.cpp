@@ -16,17 +16,17 @@ using test::RecordingView;
 using test::TempDir;
 using test::write_text;
 
-// A folder twelve levels below `root`, each level a Chinese name as engineering stations use them.
+// A folder sixteen levels below `root`, each level a Chinese name as engineering stations use them.
 std::filesystem::path deep_folder(const std::filesystem::path& root) {
   std::filesystem::path deep = root;
-  for (int level = 1; level <= 12; ++level) {
+  for (int level = 1; level <= 16; ++level) {
     deep /= path_from_utf8("第" + std::to_string(level) + "层_锅炉汽机电气控制系统画面目录");
   }
   return deep;
 }
 
 // Writes the report as the window does, so the report folder is made and swapped at that depth too.
-class ReportingView : public RecordingView {
+class ReportWritingView : public RecordingView {
  public:
   using RecordingView::RecordingView;
   void run_recorded(const report::RunReport& report) override {
@@ -47,7 +47,7 @@ std::string log_of(const RecordingView& view, Step step) {
   return text;
 }
 
-TEST(LongPaths, Step1AndStep2ConvertIntoAFolderBeyond300Characters) {
+TEST(LongOutputPaths, Step1AndStep2ConvertIntoAFolderBeyond300Characters) {
   TempDir root;
   const std::filesystem::path deep = deep_folder(root.path());
   Settings settings;
@@ -65,26 +65,26 @@ TEST(LongPaths, Step1AndStep2ConvertIntoAFolderBeyond300Characters) {
   const std::filesystem::path final_drawing = deep / "2" / path_from_utf8("锅炉.svg");
   ASSERT_GT(final_drawing.native().size(), 300u);
 
-  ReportingView step1(settings);
+  ReportWritingView step1(settings);
   const RunSummary first = _run_sw1_batch_thread(step1);
   EXPECT_EQ(first.outcome, RunOutcome::kCompleted) << log_of(step1, Step::kStep1);
   EXPECT_EQ(first.success, 2);
   // A second run replaces every output and swaps the report folder at that depth.
   for (int run = 0; run < 2; ++run) {
-    ReportingView step2(settings);
+    ReportWritingView step2(settings);
     const RunSummary second = _run_sw2_batch_thread(step2);
     EXPECT_EQ(second.outcome, RunOutcome::kCompleted) << log_of(step2, Step::kStep2);
     EXPECT_EQ(second.success, 2) << log_of(step2, Step::kStep2);
     EXPECT_EQ(step2.report_failure, "");
   }
   EXPECT_EQ(list_directory(deep / "2").size(), 2u);
-  EXPECT_NE(read_file_bytes(final_drawing).find("<svg"), std::string::npos);
+  EXPECT_TRUE(read_file_bytes(final_drawing).starts_with("<?xml"));
   EXPECT_NE(read_file_bytes(deep / "2-report" / "report.json").find(path_to_utf8(final_drawing.filename())),
             std::string::npos);
   EXPECT_TRUE(remove_tree(root.path()));
 }
 
-TEST(LongPaths, ANameLongerThanTheSystemTakesIsNamedAsTooLong) {
+TEST(LongOutputPaths, ANameLongerThanTheSystemTakesIsNamedAsTooLong) {
   TempDir root;
   const std::filesystem::path target = deep_folder(root.path()) / (std::string(300, 'a') + ".svg");
   try {
