@@ -4,8 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <utility>
 
 #include "common/error.h"
 #include "common/platform/files.h"
@@ -24,18 +23,27 @@ std::string path_to_utf8(const fs::path& path) {
   return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
 }
 
+namespace {
+
+// The text of a C library errno value as the platform gives it.
+std::string errno_text(int value, const fs::path& path) {
+  return platform::error_text(std::error_code(value, std::generic_category()), path);
+}
+
+}  // namespace
+
 std::string read_file_bytes(const fs::path& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) {
+  const fs::path system_path = platform::extended_length_path(path);
+  if (fs::is_directory(system_path, ec)) {
     throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": 这是一个目录");
   }
-  std::FILE* file = platform::open_file(path, "rb");
-  if (!file) {
-    throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + std::strerror(errno));
-  }
+  std::string cause;
+  std::FILE* file = platform::open_file(path, "rb", cause);
+  if (!file) throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + cause);
   std::string data;
   // Sized once from the file's length, so a large drawing is not copied on every doubling.
-  const std::uintmax_t expected = fs::file_size(path, ec);
+  const std::uintmax_t expected = fs::file_size(system_path, ec);
   if (!ec) data.reserve(static_cast<size_t>(expected));
   char buffer[1 << 16];
   size_t n;
@@ -43,17 +51,15 @@ std::string read_file_bytes(const fs::path& path) {
   const bool failed = std::ferror(file) != 0;
   const int saved_errno = errno;
   std::fclose(file);
-  if (failed) throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + std::strerror(saved_errno));
+  if (failed) throw CorvaneError("无法读取文件 " + path_to_utf8(path) + ": " + errno_text(saved_errno, path));
   return data;
 }
 
 void write_file_atomic(const fs::path& path, std::string_view data, Durability durability) {
   static std::atomic<unsigned> counter{0};
   const fs::path target = path.has_parent_path() ? path : fs::path(".") / path;
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec && !fs::is_directory(target.parent_path())) {
-    throw CorvaneError("无法创建输出目录 " + path_to_utf8(target.parent_path()) + ": " + ec.message());
+  if (std::string cause = create_folders(target.parent_path()); !cause.empty()) {
+    throw CorvaneError("无法创建输出目录 " + path_to_utf8(target.parent_path()) + ": " + cause);
   }
   // The temp name must itself fit in one directory entry: a target name near the limit would
   // otherwise fail although the target itself can be written. Cut on a UTF-8 character boundary.
@@ -67,24 +73,25 @@ void write_file_atomic(const fs::path& path, std::string_view data, Durability d
     stem.resize(keep);
   }
   const fs::path temp = target.parent_path() / path_from_utf8(stem + suffix);
-  std::FILE* file = platform::open_file(temp, "wb");
-  if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + std::strerror(errno));
+  std::string failure;
+  std::FILE* file = platform::open_file(temp, "wb", failure);
+  if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   // Where asked, the data reach the disk before the rename, so that after a power loss the target is
   // never a name without its data.
-  std::string failure;
   if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
-    failure = std::strerror(errno);
+    failure = errno_text(errno, target);
   } else if (durability == Durability::kOnDisk) {
     failure = platform::flush_to_disk(file);
   }
-  if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
+  if (std::fclose(file) != 0 && failure.empty()) failure = errno_text(errno, target);
   if (!failure.empty()) {
-    fs::remove(temp, ec);
+    std::error_code ignored;
+    fs::remove(platform::extended_length_path(temp), ignored);
     throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   }
   if (failure = platform::replace_file(temp, target); !failure.empty()) {
     std::error_code ignored;
-    fs::remove(temp, ignored);
+    fs::remove(platform::extended_length_path(temp), ignored);
     throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   }
   if (durability == Durability::kOnDisk) platform::sync_folder(target.parent_path());
@@ -95,16 +102,60 @@ void write_text_file_atomic(const fs::path& path, std::string text, Durability d
 }
 
 std::vector<std::string> list_directory(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    names.push_back(path_to_utf8(entry.path().filename()));
+  std::vector<platform::FolderEntry> entries;
+  if (std::string cause = platform::list_folder(dir, entries); !cause.empty()) {
+    throw CorvaneError("无法读取目录 " + path_to_utf8(dir) + ": " + cause);
   }
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (platform::FolderEntry& entry : entries) names.push_back(std::move(entry.name));
   return names;
 }
 
 bool path_exists(const fs::path& path) {
   std::error_code ec;
-  return fs::exists(path, ec);
+  return fs::exists(platform::extended_length_path(path), ec);
+}
+
+std::string create_folders(const fs::path& dir) {
+  const fs::path system_dir = platform::extended_length_path(dir);
+  std::error_code ec;
+  if (fs::is_directory(system_dir, ec)) return "";
+  fs::create_directories(system_dir, ec);
+  // create_directories reports success when a file stands at the path on some libraries.
+  std::error_code check;
+  if (fs::is_directory(system_dir, check)) return "";
+  return ec ? platform::error_text(ec, dir) : "该路径已被文件占用";
+}
+
+bool remove_tree(const fs::path& path) {
+  struct Pending {
+    fs::path path;
+    bool is_folder;  // a real folder, not a link to one: its entries go first
+    bool listed = false;
+  };
+  std::error_code ec;
+  const fs::file_status root = fs::symlink_status(platform::extended_length_path(path), ec);
+  if (!fs::exists(root)) return true;
+  // Depth first with an explicit stack; a folder is removed once everything below it has gone. Links
+  // (junctions included, which the listing marks) are removed themselves, never entered.
+  std::vector<Pending> pending{{path, fs::is_directory(root) && !fs::is_symlink(root)}};
+  while (!pending.empty()) {
+    Pending& current = pending.back();
+    if (!current.is_folder || current.listed) {
+      fs::remove(platform::extended_length_path(current.path), ec);
+      pending.pop_back();
+      continue;
+    }
+    current.listed = true;
+    const fs::path folder = current.path;
+    std::vector<platform::FolderEntry> entries;
+    platform::list_folder(folder, entries);
+    for (const platform::FolderEntry& entry : entries) {
+      pending.push_back({folder / path_from_utf8(entry.name), entry.is_folder && !entry.is_link});
+    }
+  }
+  return !fs::exists(fs::symlink_status(platform::extended_length_path(path), ec));
 }
 
 }  // namespace corvane

@@ -36,10 +36,19 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data,
 void write_text_file_atomic(const std::filesystem::path& path, std::string text,
                             Durability durability = Durability::kOnDisk);
 
-// Names of the entries of one folder, in the order the file system lists them.
+// Names of the entries of one folder, in the order the file system lists them. Throws CorvaneError
+// naming the folder and the cause.
 std::vector<std::string> list_directory(const std::filesystem::path& dir);
 
 // Whether something exists at the path (errors count as "no").
 bool path_exists(const std::filesystem::path& path);
+
+// Creates `dir` with its missing parents, at any path length; an existing folder is fine. Returns ""
+// on success, else the cause in the user's language.
+std::string create_folders(const std::filesystem::path& dir);
+
+// Removes a file, or a folder with everything below it (links are removed, never followed), at any
+// path length. Housekeeping: what cannot be removed stays. Returns whether nothing is left at `path`.
+bool remove_tree(const std::filesystem::path& path);
 
 }  // namespace corvane

@@ -1,8 +1,10 @@
-// Removal of the temporary files that a killed run of this program left in an output folder.
+// Removal of the temporary files that a killed run of this program left in an output folder, and of the
+// temporary sibling folders of a report folder.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -17,5 +19,17 @@ std::optional<long long> temp_file_writer(std::string_view file_name);
 // process no longer runs; nothing else is touched. Housekeeping: failures are ignored. Returns how many
 // files went.
 int remove_stale_temp_files(const std::filesystem::path& dir);
+
+// The name of a temporary sibling folder of the folder `base` that this process makes (`role` "new" for
+// one being built, "old" for one put aside): ".<base>.<role>-<pid>-<n>".
+std::string temp_folder_name(std::string_view base, std::string_view role, unsigned long long n);
+
+// The id of the process that made a temporary sibling folder of `base` of that name; nullopt for any
+// other name.
+std::optional<long long> temp_folder_writer(std::string_view folder_name, std::string_view base);
+
+// Removes, with everything in them, the temporary sibling folders of `folder` whose making process no
+// longer runs; nothing else is touched. Housekeeping: failures are ignored. Returns how many went.
+int remove_stale_temp_folders(const std::filesystem::path& folder);
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/platform/files.h"
 #include "common/svg_io.h"
 #include "software1_dcs_translator/binding_passes.h"
 #include "software1_dcs_translator/native_reader.h"
@@ -39,7 +40,8 @@ TranslationResult DcsRawTranslator::convert_single(const std::string& dcs_svg_ba
   const std::string source_name = path_to_utf8(in_path.filename());
 
   NativeDrawing native;
-  if (gbp_path && !gbp_path->empty() && std::filesystem::is_regular_file(path_from_utf8(*gbp_path))) {
+  if (gbp_path && !gbp_path->empty() &&
+      std::filesystem::is_regular_file(platform::extended_length_path(path_from_utf8(*gbp_path)))) {
     native = read_native_graphic_file(*gbp_path);
   }
   Document doc = safe_parse_svg(in_path);

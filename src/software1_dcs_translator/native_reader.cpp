@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/gbk.h"
 #include "common/numbers.h"
+#include "common/platform/files.h"
 #include "common/text.h"
 #include "software1_dcs_translator/native_rules.h"
 
@@ -214,7 +215,7 @@ NativeDrawing read_native_graphic_file(const std::string& path) {
   if (path.empty()) return {};
   const std::filesystem::path file = path_from_utf8(path);
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return {};
+  if (!std::filesystem::is_regular_file(platform::extended_length_path(file), error)) return {};
   return read_native_graphic_text(decode_gbk(read_file_bytes(file)), path_to_utf8(file.filename()));
 }
 

@@ -35,7 +35,8 @@ std::string output_key(const fs::path& out_path) {
 
 bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code ec;
-  if (fs::equivalent(a, b, ec) && !ec) return true;
+  if (fs::equivalent(platform::extended_length_path(a), platform::extended_length_path(b), ec) && !ec)
+    return true;
   return comparable_path(a) == comparable_path(b);
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/files.h"
+#include "common/platform/files.h"
 #include "common/text.h"
 #include "software2_point_injector/dcs_point_injector.h"
 #include "software2_point_injector/sama_file_names.h"
@@ -23,15 +24,11 @@ struct Listing {
 // every machine. Symbolic links to folders are left out; an unlistable folder lists nothing.
 Listing list_folder(const fs::path& dir) {
   Listing out;
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    std::error_code kind_ec;
-    const bool is_link = entry.is_symlink(kind_ec);
-    const bool is_dir = entry.is_directory(kind_ec);  // follows links
-    if (is_dir && is_link) continue;
-    (is_dir ? out.dirs : out.files).push_back(entry.path());
+  std::vector<platform::FolderEntry> entries;
+  platform::list_folder(dir, entries);
+  for (const platform::FolderEntry& entry : entries) {
+    if (entry.is_folder && entry.is_link) continue;
+    (entry.is_folder ? out.dirs : out.files).push_back(dir / path_from_utf8(entry.name));
   }
   std::sort(out.files.begin(), out.files.end());
   std::sort(out.dirs.begin(), out.dirs.end());
@@ -48,7 +45,7 @@ void DcsPointInjector::_index_sama() {
   if (sama_root.empty()) return;
   const fs::path root = path_from_utf8(sama_root);
   std::error_code ec;
-  if (!fs::is_directory(root, ec)) return;
+  if (!fs::is_directory(platform::extended_length_path(root), ec)) return;
 
   // Depth-first with an explicit stack: a folder's files, then each sub-folder in turn.
   std::vector<fs::path> pending{root};

@@ -89,5 +89,44 @@ TEST(StaleTempFiles, RemovesOnlyTheFilesOfProcessesThatNoLongerRun) {
   EXPECT_EQ(remove_stale_temp_files(dir.path() / "missing"), 0);
 }
 
+TEST(StaleTempFiles, ReadsTheWriterOfAReportsSiblingFolderOnly) {
+  struct Case {
+    const char* name;
+    std::optional<long long> pid;
+  };
+  const Case cases[] = {
+      {".2-report.new-123-4", 123}, {".2-report.old-7-3735928559", 7}, {".2-report.new-123", {}},
+      {".2-report.tmp-123-4", {}},  {"2-report.new-123-4", {}},  // not hidden: not ours
+      {".3-report.new-123-4", {}},                               // another folder's
+      {".2-report.new-0-4", {}},    {".2-report.new-12-x", {}},        {".2-report", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(temp_folder_writer(c.name, "2-report"), c.pid);
+  }
+  EXPECT_EQ(temp_folder_writer(temp_folder_name("报告", "new", 9), "报告"), platform::process_id());
+}
+
+TEST(StaleTempFiles, RemovesTheSiblingFoldersOfEndedProcessesWithTheirFiles) {
+  testing::TempDir dir;
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const fs::path report = dir.path() / "2-report";
+  const fs::path stale = dir.path() / (".2-report.new-" + std::to_string(dead) + "-1");
+  const fs::path live = dir.path() / temp_folder_name("2-report", "old", 2);
+  const fs::path other = dir.path() / (".3-report.new-" + std::to_string(dead) + "-1");
+  for (const fs::path& folder : {report, stale / "drawings", live, other}) fs::create_directories(folder);
+  testing::write_bytes(stale / "drawings" / "1.js", "half");
+  testing::write_bytes(stale / "index.html", "half");
+  // A link of the pattern is not a folder this program made; what it points to stays too.
+  fs::create_directory_symlink(report, dir.path() / (".2-report.old-" + std::to_string(dead) + "-5"));
+
+  EXPECT_EQ(remove_stale_temp_folders(report), 1);
+  EXPECT_FALSE(fs::exists(stale));
+  for (const fs::path& kept : {report, live, other}) EXPECT_TRUE(fs::is_directory(kept)) << kept;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / (".2-report.old-" + std::to_string(dead) + "-5")));
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,17 +1,55 @@
-// File operations on POSIX systems: plain fopen, fsync and rename.
+// File operations on POSIX systems: plain fopen, fsync and rename; paths go to the system as they are.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "common/files.h"
 #include "common/platform/files.h"
 
 namespace corvane::platform {
 
+std::filesystem::path extended_length_path(const std::filesystem::path& path) { return path; }
+
+std::string error_text(const std::error_code& error, const std::filesystem::path&) { return error.message(); }
+
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
+
+std::FILE* open_file(const std::filesystem::path& path, const char* mode, std::string& cause) {
+  std::FILE* file = open_file(path, mode);
+  if (!file) cause = std::strerror(errno);
+  return file;
+}
+
+std::FILE* open_self_removing_file(const std::filesystem::path& path, std::string& cause) {
+  // "x": never an existing file. Once open, the name goes: the data live until the stream is closed.
+  std::FILE* file = std::fopen(path.c_str(), "w+bx");
+  if (!file) {
+    cause = std::strerror(errno);
+    return nullptr;
+  }
+  ::unlink(path.c_str());
+  return file;
+}
+
+std::string list_folder(const std::filesystem::path& dir, std::vector<FolderEntry>& entries) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    FolderEntry entry;
+    entry.name = path_to_utf8(it->path().filename());
+    std::error_code kind_ec;
+    entry.is_link = it->is_symlink(kind_ec);
+    entry.is_folder = it->is_directory(kind_ec);  // follows links
+    entries.push_back(std::move(entry));
+  }
+  return ec ? ec.message() : "";
+}
+
+void set_hidden(const std::filesystem::path&, bool) {}
 
 std::string flush_to_disk(std::FILE* file) {
   if (std::fflush(file) != 0) return std::strerror(errno);

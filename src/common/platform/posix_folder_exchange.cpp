@@ -1,6 +1,9 @@
-// Folder exchange on POSIX systems: renameat2 with RENAME_EXCHANGE on Linux.
+// Folder exchange and moves on POSIX systems: renameat2 with RENAME_EXCHANGE on Linux, rename.
 #include <fcntl.h>
 #include <stdio.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "common/platform/folder_exchange.h"
 
@@ -15,5 +18,12 @@ bool exchange_folders(const std::filesystem::path& a, const std::filesystem::pat
   return false;
 #endif
 }
+
+std::string move_folder(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+  return "";
+}
+
+std::filesystem::path file_held_open_in(const std::filesystem::path&, bool) { return {}; }
 
 }  // namespace corvane::platform

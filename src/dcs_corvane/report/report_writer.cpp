@@ -6,16 +6,17 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/error.h"
 #include "common/files.h"
 #include "common/platform/files.h"
 #include "common/platform/folder_exchange.h"
+#include "common/stale_temp_files.h"
 #include "dcs_corvane/report/devices_csv.h"
 #include "dcs_corvane/report/report_html.h"
 #include "dcs_corvane/report/report_json.h"
@@ -42,35 +43,37 @@ bool is_drawing_file_name(std::string_view name) {
 
 // Whether the folder holds nothing but the page's drawing files.
 bool holds_only_drawing_files(const fs::path& dir) {
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-    if (!is_drawing_file_name(path_to_utf8(entry.path().filename())) || !entry.is_regular_file(ec))
-      return false;
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::list_folder(dir, entries).empty()) return false;
+  for (const platform::FolderEntry& entry : entries) {
+    if (!is_drawing_file_name(entry.name) || entry.is_folder || entry.is_link) return false;
   }
-  return !ec;
+  return true;
 }
 
 // Whether the folder holds nothing but the files a report consists of (an empty folder included).
 bool holds_only_report_files(const fs::path& dir) {
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-    const std::string name = path_to_utf8(entry.path().filename());
-    if (name == kDrawingsFolder && entry.is_directory(ec)) {
-      if (!holds_only_drawing_files(entry.path())) return false;
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::list_folder(dir, entries).empty()) return false;
+  for (const platform::FolderEntry& entry : entries) {
+    if (entry.name == kDrawingsFolder && entry.is_folder && !entry.is_link) {
+      if (!holds_only_drawing_files(dir / path_from_utf8(entry.name))) return false;
       continue;
     }
     bool known = false;
-    for (std::string_view file : kReportFiles) known = known || name == file;
-    if (!known || !entry.is_regular_file(ec)) return false;
+    for (std::string_view file : kReportFiles) known = known || entry.name == file;
+    if (!known || entry.is_folder || entry.is_link) return false;
   }
-  return !ec;
+  return true;
 }
 
 // One file of the report folder, written in pieces; any failure throws CorvaneError naming the file.
 class ReportFile {
  public:
-  explicit ReportFile(fs::path path) : path_(std::move(path)), file_(platform::open_file(path_, "wb")) {
-    if (!file_) fail(errno);
+  explicit ReportFile(fs::path path) : path_(std::move(path)) {
+    std::string cause;
+    file_ = platform::open_file(path_, "wb", cause);
+    if (!file_) fail(cause);
   }
   ~ReportFile() {
     if (file_) std::fclose(file_);
@@ -87,23 +90,42 @@ class ReportFile {
   }
 
  private:
-  [[noreturn]] void fail(int error) const { fail(std::strerror(error)); }
+  [[noreturn]] void fail(int error) const {
+    fail(platform::error_text(std::error_code(error, std::generic_category()), path_));
+  }
   [[noreturn]] void fail(const std::string& cause) const {
     throw CorvaneError("无法写入文件 " + path_to_utf8(path_) + ": " + cause);
   }
   fs::path path_;
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
 };
 
-// A hidden name beside `dir` that is free now.
+// A hidden name beside `dir` that is free now, which the next report of `dir` sweeps away once this
+// process has ended.
 fs::path sibling_name(const fs::path& dir, std::string_view role) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   const std::string base = path_to_utf8(dir.filename());
   for (;;) {
-    fs::path candidate = dir.parent_path() / path_from_utf8(fmt::format(".{}.{}-{:08x}", base, role,
-                                                                        static_cast<uint32_t>(random())));
+    fs::path candidate =
+        dir.parent_path() / path_from_utf8(temp_folder_name(base, role, static_cast<uint32_t>(random())));
     if (!path_exists(candidate)) return candidate;
   }
+}
+
+// The failure of a report that another program keeps from being replaced (on Windows, where an open
+// file keeps its folder in place): names the file; the previous report stays whole.
+[[noreturn]] void throw_held(const fs::path& target, const fs::path& held) {
+  throw CorvaneError(report_error(
+      target, fmt::format("文件 {} 正被其他程序打开（可能是 Excel 或浏览器），请关闭后重试；原报告保持不变",
+                          path_to_utf8(held))));
+}
+
+// Moves `from` to `to` for the report `target`; a failure names the held file where one is the cause.
+void move_or_throw(const fs::path& from, const fs::path& to, const fs::path& target) {
+  const std::string cause = platform::move_folder(from, to);
+  if (cause.empty()) return;
+  if (const fs::path held = platform::file_held_open_in(from, true); !held.empty()) throw_held(target, held);
+  throw CorvaneError(report_error(target, cause));
 }
 
 // Puts the finished folder `fresh` in the place of `target`; the old report ends in `fresh`'s place
@@ -111,28 +133,32 @@ fs::path sibling_name(const fs::path& dir, std::string_view role) {
 void swap_into_place(const fs::path& fresh, const fs::path& target) {
   // Readers see the old report or the new one whole. The files are not synced to the disk: the next run
   // writes its report again, and syncing a report of a whole plant (one file per drawing) costs seconds.
-  std::error_code ec;
-  if (!fs::exists(target, ec)) {
-    fs::rename(fresh, target, ec);
-    if (ec) throw CorvaneError(report_error(target, ec.message()));
+  if (!path_exists(target)) {
+    platform::set_hidden(fresh, false);
+    move_or_throw(fresh, target, target);
     return;
   }
   if (platform::exchange_folders(fresh, target)) {
-    fs::remove_all(fresh, ec);  // the old report; a leftover is only a hidden folder
+    remove_tree(fresh);  // the old report; a leftover is only a hidden folder
     return;
   }
-  // Two renames: the old report steps aside, the new one takes its place, and the old one comes back
-  // if that fails.
+  // A file of the old report that another program holds (Excel, a browser) would keep it in place, or
+  // leave it half removed: refused before anything moves. The page's drawing files are read and let go,
+  // so only the report's own files are looked at here; a move refused for another file says which.
+  if (const fs::path held = platform::file_held_open_in(target, false); !held.empty())
+    throw_held(target, held);
+  // Two moves: the old report steps aside, the new one takes its place, and the old one comes back if
+  // that fails.
   const fs::path old = sibling_name(target, "old");
-  fs::rename(target, old, ec);
-  if (ec) throw CorvaneError(report_error(target, ec.message()));
-  fs::rename(fresh, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::rename(old, target, ignored);
-    throw CorvaneError(report_error(target, ec.message()));
+  move_or_throw(target, old, target);
+  platform::set_hidden(old, true);
+  platform::set_hidden(fresh, false);
+  if (const std::string cause = platform::move_folder(fresh, target); !cause.empty()) {
+    platform::move_folder(old, target);
+    platform::set_hidden(target, false);
+    throw CorvaneError(report_error(target, cause));
   }
-  fs::remove_all(old, ec);
+  remove_tree(old);
 }
 
 // Writes index.html: the page with its data (the report's text but for the step-2 drawings, which get a short
@@ -151,8 +177,11 @@ void write_json_and_page(const RunReport& report, const fs::path& report_dir, co
   sinks.drawing = [&drawings, &drawings_made](size_t index, std::string_view object) {
     if (!std::exchange(drawings_made, true)) {
       std::error_code ec;
-      fs::create_directory(drawings, ec);
-      if (ec) throw CorvaneError("无法创建文件夹 " + path_to_utf8(drawings) + ": " + ec.message());
+      fs::create_directory(platform::extended_length_path(drawings), ec);
+      if (ec) {
+        throw CorvaneError("无法创建文件夹 " + path_to_utf8(drawings) + ": " +
+                           platform::error_text(ec, drawings));
+      }
     }
     ReportFile file(drawings / fmt::format("{}.js", index));
     file.write(fmt::format("corvaneDrawing({}, ", index));
@@ -173,18 +202,25 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
   std::error_code ec;
   fs::path report_dir = fs::absolute(report_dir_in, ec).lexically_normal();
   if (!report_dir.has_filename()) report_dir = report_dir.parent_path();
-  if (fs::exists(report_dir, ec)) {
-    if (!fs::is_directory(report_dir, ec)) throw CorvaneError(report_error(report_dir, "同名文件已存在"));
+  if (path_exists(report_dir)) {
+    if (!fs::is_directory(platform::extended_length_path(report_dir), ec)) {
+      throw CorvaneError(report_error(report_dir, "同名文件已存在"));
+    }
     if (!holds_only_report_files(report_dir)) {
       throw CorvaneError(report_error(report_dir, "该文件夹已存在且不是运行报告，未覆盖"));
     }
   }
-  fs::create_directories(report_dir.parent_path(), ec);
-  if (ec) throw CorvaneError(report_error(report_dir, ec.message()));
+  if (const std::string cause = create_folders(report_dir.parent_path()); !cause.empty()) {
+    throw CorvaneError(report_error(report_dir, cause));
+  }
+  // What a killed run left beside the report (a report half built, an old one put aside) goes now.
+  remove_stale_temp_folders(report_dir);
 
   const fs::path fresh = sibling_name(report_dir, "new");
-  fs::create_directory(fresh, ec);
-  if (ec) throw CorvaneError(report_error(report_dir, ec.message()));
+  fs::create_directory(platform::extended_length_path(fresh), ec);
+  if (ec) throw CorvaneError(report_error(report_dir, platform::error_text(ec, fresh)));
+  // Hidden while it is built: the file browser shows the report folder only once it is whole.
+  platform::set_hidden(fresh, true);
   try {
     // Compared before the new report takes the old one's place: the report says what the run changed.
     const std::optional<RunChanges> changes = compare_with_previous(report, report_dir / "report.json");
@@ -194,8 +230,7 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
     csv.close();
     swap_into_place(fresh, report_dir);
   } catch (...) {
-    std::error_code ignored;
-    fs::remove_all(fresh, ignored);
+    remove_tree(fresh);
     throw;
   }
   return report_dir;

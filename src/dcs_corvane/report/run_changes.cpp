@@ -12,6 +12,7 @@
 
 #include "common/csv_records.h"
 #include "common/files.h"
+#include "common/platform/files.h"
 
 namespace corvane::report {
 namespace {
@@ -54,7 +55,7 @@ struct EarlierHead {
 };
 
 std::optional<EarlierHead> read_earlier_head(const std::filesystem::path& previous_json) {
-  std::ifstream in(previous_json, std::ios::binary);
+  std::ifstream in(platform::extended_length_path(previous_json), std::ios::binary);
   if (!in) return std::nullopt;
   EarlierHead head;
   std::string line;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/files.h"
+#include "common/platform/files.h"
 #include "common/text.h"
 
 namespace corvane {
@@ -18,22 +19,19 @@ void walk_collect(const std::filesystem::path& root, std::string_view suffix,
   while (!pending.empty()) {
     const fs::path dir = std::move(pending.back());
     pending.pop_back();
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) continue;  // an unreadable folder is skipped, as a walk that ignores errors does
+    std::vector<platform::FolderEntry> entries;
+    // An unreadable folder is skipped (what it listed before failing counts), as a walk that ignores errors
+    // does.
+    platform::list_folder(dir, entries);
     std::vector<fs::path> sub_dirs;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-      if (ec) break;
-      const fs::directory_entry& entry = *it;
-      const std::string name = path_to_utf8(entry.path().filename());
-      if (name.starts_with('.')) continue;
-      std::error_code type_ec;
-      if (entry.is_directory(type_ec)) {
+    for (const platform::FolderEntry& entry : entries) {
+      if (entry.name.starts_with('.')) continue;
+      if (entry.is_folder) {
         // Symlinked folders count as folders (so they are not files) but are not entered.
-        if (!entry.is_symlink(type_ec)) sub_dirs.push_back(entry.path());
+        if (!entry.is_link) sub_dirs.push_back(dir / path_from_utf8(entry.name));
         continue;
       }
-      if (to_lower_unicode(name).ends_with(suffix)) found.push_back(entry.path());
+      if (to_lower_unicode(entry.name).ends_with(suffix)) found.push_back(dir / path_from_utf8(entry.name));
     }
     // Pushed in reverse so the first sub-folder is walked next: pre-order, depth first.
     for (auto rit = sub_dirs.rbegin(); rit != sub_dirs.rend(); ++rit) pending.push_back(std::move(*rit));

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
+#include "common/platform/files.h"
 #include "common/text.h"
 
 namespace corvane {
@@ -21,18 +22,15 @@ std::vector<std::string> list_svg_entries(const std::filesystem::path& dir) {
 
 void create_output_directory(const std::filesystem::path& dir) {
   if (dir.empty()) throw CorvaneError("无法创建输出目录: 目录为空");
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) throw CorvaneError(fmt::format("无法创建输出目录 {}: {}", path_to_utf8(dir), ec.message()));
-  // create_directories reports success when a file stands at the path on some libraries.
-  if (!std::filesystem::is_directory(dir, ec)) {
-    throw CorvaneError(fmt::format("无法创建输出目录 {}: 该路径已被文件占用", path_to_utf8(dir)));
+  if (const std::string cause = create_folders(dir); !cause.empty()) {
+    throw CorvaneError(fmt::format("无法创建输出目录 {}: {}", path_to_utf8(dir), cause));
   }
 }
 
 bool same_existing_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ec;
-  const bool same = std::filesystem::equivalent(a, b, ec);
+  const bool same =
+      std::filesystem::equivalent(platform::extended_length_path(a), platform::extended_length_path(b), ec);
   return !ec && same;
 }
 
