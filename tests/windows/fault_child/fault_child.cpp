@@ -15,6 +15,7 @@ namespace {
 volatile int* volatile nowhere = nullptr;
 
 [[gnu::noinline]] int recurse(int depth) {
+  if (depth < 0) return 0;  // never: keeps the compiler from calling the recursion endless
   volatile char frame[4096];
   frame[0] = static_cast<char>(depth);
   return recurse(depth + 1) + frame[0];
