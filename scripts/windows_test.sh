@@ -26,6 +26,17 @@ fi
 ctest --test-dir "$build" --output-on-failure -j2
 phase "GoogleTest programs passed under Wine"
 
+# The console tests (code pages, Ctrl+C) need a console, which Wine gives a program on a terminal:
+# script(1) provides one. Without it they skip themselves, so a skip here is a failure.
+console_log="$build/console-tests.log"
+if ! script -qec "$wine $build/bin/windows_tests.exe --gtest_filter=ConsoleCodePages.* --gtest_color=no" \
+  /dev/null >"$console_log" 2>&1 || grep -q SKIPPED "$console_log"; then
+  cat "$console_log"
+  echo "windows_test: the console tests failed or found no console" >&2
+  exit 1
+fi
+phase "console tests passed under Wine (code pages given back, Ctrl+C stops a run with status 2)"
+
 source "$here/scripts/lib/compare_outputs.sh"
 work="$build/pipeline-test"
 plant="$work/演示电厂"

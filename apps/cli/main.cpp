@@ -1,4 +1,5 @@
 // dcs-corvane-cli: the batch runs and single-drawing diagnostics on the command line.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,13 +8,16 @@
 #include "common/platform/console.h"
 #include "common/platform/memory_tuning.h"
 #include "common/platform/process.h"
+#include "dcs_corvane/run/batch_runs.h"
+#include "interrupts.h"
+#include "own_console.h"
 
-int main(int argc, char** argv) {
-  using namespace corvane::cli;
-  corvane::platform::tune_memory_for_batch_runs();
-  corvane::platform::prepare_console_for_utf8();
-  // Folder and file names arrive as UTF-8 on every platform.
-  const std::vector<std::string> arguments = corvane::platform::utf8_arguments(argc, argv);
+namespace {
+
+using namespace corvane::cli;
+
+// Parses the arguments and runs the chosen subcommand; returns the exit status.
+int run_command(const std::vector<std::string>& arguments) {
   std::vector<const char*> utf8_argv;
   for (const std::string& argument : arguments) utf8_argv.push_back(argument.c_str());
   CLI::App app{"DCS Corvane command-line tool"};
@@ -36,8 +40,30 @@ int main(int argc, char** argv) {
   }
   try {
     return action ? action() : kExitUsage;
+  } catch (const corvane::RunStopped&) {
+    return kExitStopped;  // interrupted between two steps; the caller says so
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return kExitStopped;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  corvane::platform::tune_memory_for_batch_runs();
+  corvane::platform::prepare_console_for_utf8();
+  handle_interrupts();
+  // Folder and file names arrive as UTF-8 on every platform.
+  const std::vector<std::string> arguments = corvane::platform::utf8_arguments(argc, argv);
+  int status = kExitOk;
+  if (arguments.size() <= 1 && corvane::platform::console_is_own()) {
+    // Double-clicked in Explorer: say what the tool is rather than flash a usage error.
+    std::fputs(double_click_help().c_str(), stdout);
+  } else {
+    status = interrupted_status(run_command(arguments));
+  }
+  if (status != kExitOk || arguments.size() <= 1) wait_before_closing_own_console();
+  corvane::platform::restore_console();
+  return status;
 }

@@ -3,8 +3,12 @@
 
 #include <fmt/format.h>
 
+#include "common/files.h"
 #include "common/platform/console.h"
+#include "common/platform/interrupt.h"
+#include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/run/run_log.h"
+#include "interrupts.h"
 
 namespace corvane::cli {
 namespace {
@@ -41,7 +45,10 @@ TerminalView::TerminalView(Settings settings, std::FILE* out, std::FILE* err)
       err_(err),
       colour_(platform::enable_colours(out)),
       // The bar redraws itself with escape sequences, so it needs a terminal that understands them.
-      bar_enabled_(platform::enable_colours(err)) {}
+      bar_enabled_(platform::enable_colours(err)) {
+  note_output_folder(path_from_utf8(settings_.sw1_out_dir));
+  note_output_folder(path_from_utf8(settings_.sw2_out_dir));
+}
 
 TerminalView::~TerminalView() { erase_bar(); }
 
@@ -91,7 +98,12 @@ void TerminalView::switch_tab(Step step) {
   if (step == Step::kStep2 && !settings_.sw1_out_dir.empty()) settings_.sw2_raw_dir = settings_.sw1_out_dir;
 }
 
-Settings TerminalView::current_settings() { return settings_; }
+Settings TerminalView::current_settings() {
+  // The runs read the settings before each drawing: where an interrupt stops them, as the window's close
+  // does.
+  if (platform::interrupt_requested()) throw RunStopped("interrupted");
+  return settings_;
+}
 
 void TerminalView::run_recorded(const report::RunReport& report) {
   if (on_recorded_) on_recorded_(report);

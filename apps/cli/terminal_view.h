@@ -26,6 +26,7 @@ class TerminalView : public RunView {
   void show_info(const std::string& title, const std::string& text) override;
   void show_error(const std::string& title, const std::string& text) override;
   void switch_tab(Step step) override;
+  // The settings; throws RunStopped once the user has interrupted the tool, which stops the run.
   Settings current_settings() override;
   void run_recorded(const report::RunReport& report) override;
   bool wants_run_report() const override { return static_cast<bool>(on_recorded_); }

@@ -45,10 +45,15 @@ class CrashHandlerTest : public QObject {
     QTemporaryDir dir;
     const std::filesystem::path blocker = corvane::path_from_utf8(dir.path().toStdString()) / "file";
     write_text(blocker, "x");
-    int boxes = 0;
+    std::vector<QString> texts;
     _global_exception_handler("int", "未知异常", "", blocker / "sub",
-                              [&](const QString&, const QString&) { ++boxes; });
-    QCOMPARE(boxes, 1);
+                              [&](const QString&, const QString& text) { texts.push_back(text); });
+    QCOMPARE(texts.size(), size_t{1});
+    // The box does not send the user looking for a log that is not there.
+    QCOMPARE(
+        texts[0],
+        QString("程序遇到异常:\n未知异常\n\n崩溃日志无法写入:\n%1")
+            .arg(QString::fromStdString(corvane::path_to_utf8(blocker / "sub" / "dcs_crash_error.log"))));
   }
 
   void boxThatCannotBeShownIsIgnored() {

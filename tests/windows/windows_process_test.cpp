@@ -1,15 +1,18 @@
-// The process on Windows: the program folder from GetModuleFileNameW, UTF-8 arguments, the console.
+// The process on Windows: the program folder from GetModuleFileNameW, UTF-8 arguments, the console, its
+// control events and the record of a fault.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "common/files.h"
 #include "common/platform/console.h"
 #include "common/platform/process.h"
 #include "dcs_corvane/app/settings.h"
+#include "workbench_test_support.h"
 
 namespace corvane {
 namespace {
@@ -41,6 +44,182 @@ TEST(WindowsConsole, RedirectedOutputGetsPlainText) {
   EXPECT_FALSE(platform::is_terminal(file));
   EXPECT_FALSE(platform::enable_colours(file));
   std::fclose(file);
+}
+
+// A program started in this console, its standard output read through a pipe.
+class Child {
+ public:
+  // Starts `command_line`; standard error goes to `err_file`.
+  Child(const std::wstring& command_line, const std::filesystem::path& err_file, DWORD flags = 0) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE out_write = nullptr;
+    if (!CreatePipe(&out_read_, &out_write, &inherit, 0)) return;
+    SetHandleInformation(out_read_, HANDLE_FLAG_INHERIT, 0);
+    HANDLE err =
+        CreateFileW(err_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out_write;
+    startup.hStdError = err;
+    std::wstring line = command_line;
+    started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
+                              &process_) != 0;
+    CloseHandle(out_write);
+    CloseHandle(err);
+  }
+  ~Child() {
+    if (started_) {
+      TerminateProcess(process_.hProcess, 1);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+    if (out_read_ != nullptr) CloseHandle(out_read_);
+  }
+  bool started() const { return started_; }
+  DWORD id() const { return process_.dwProcessId; }
+  // Reads standard output until it holds `text` (true) or ends (false).
+  bool read_until(const std::string& text) {
+    char buffer[4096];
+    DWORD n = 0;
+    while (out_.find(text) == std::string::npos) {
+      if (!ReadFile(out_read_, buffer, sizeof buffer, &n, nullptr) || n == 0) return false;
+      out_.append(buffer, n);
+    }
+    return true;
+  }
+  // The exit code once the program ends within `ms`; nullopt when it is still running.
+  std::optional<DWORD> wait(DWORD ms) {
+    read_until("\x01never");  // drains the pipe, so that the program is never held on a full one
+    if (WaitForSingleObject(process_.hProcess, ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HANDLE out_read_ = nullptr;
+  bool started_ = false;
+  std::string out_;
+};
+
+BOOL WINAPI ignore_console_event(DWORD) { return TRUE; }
+
+std::filesystem::path bin_path(const char* name) { return path_from_utf8(CORVANE_BIN_DIR) / name; }
+
+std::wstring quoted(const std::filesystem::path& path) { return L"\"" + path.wstring() + L"\""; }
+
+TEST(WindowsFaults, AFaultNothingHandlesLeavesTheCrashLogAndAMinidump) {
+  struct Case {
+    const wchar_t* how;
+    const char* kind;
+  };
+  for (const Case& c : {Case{L"access", "EXCEPTION_ACCESS_VIOLATION: 访问违例：读取地址 0x0"},
+                        Case{L"stack", "EXCEPTION_STACK_OVERFLOW: 栈溢出"}}) {
+    SCOPED_TRACE(c.kind);
+    test::TempDir dir;
+    const std::filesystem::path log = dir.path() / "dcs_crash_error.log";
+    Child child(quoted(bin_path("windows_fault_child.exe")) + L" " + c.how + L" " + quoted(log),
+                dir.path() / "stderr.txt");
+    ASSERT_TRUE(child.started());
+    const std::optional<DWORD> status = child.wait(120000);
+    // Ended, with a status that differs (Wine's debugger ends a stack overflow with 0).
+    ASSERT_TRUE(status.has_value());
+    const std::string text = test::read_text(log);
+    EXPECT_TRUE(text.starts_with(c.kind)) << text;
+    // The trace walks the faulting thread, whose frames lie in the program.
+    EXPECT_NE(text.find("windows_fault_child.exe+0x"), std::string::npos) << text;
+    EXPECT_EQ(test::read_text(dir.path() / "dcs_crash_error.dmp").substr(0, 4), "MDMP");
+  }
+}
+
+// Keeps the console's code pages as the test found them.
+class ConsoleCodePages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Run without a terminal (ctest, Wine from a script), the test program makes a console of its own.
+    if (GetConsoleCP() == 0) AllocConsole();
+    input_ = GetConsoleCP();
+    output_ = GetConsoleOutputCP();
+    // A Chinese engineer's console: GBK, not UTF-8, so that a page left at UTF-8 shows.
+    if (input_ == 0 || !SetConsoleCP(936) || !SetConsoleOutputCP(936)) GTEST_SKIP() << "no console";
+  }
+  void TearDown() override {
+    if (input_ == 0) return;
+    SetConsoleCP(input_);
+    SetConsoleOutputCP(output_);
+  }
+  UINT input_ = 0;
+  UINT output_ = 0;
+};
+
+TEST_F(ConsoleCodePages, TheToolSwitchesToUtf8AndGivesThePagesBack) {
+  platform::prepare_console_for_utf8();
+  EXPECT_EQ(GetConsoleCP(), static_cast<UINT>(CP_UTF8));
+  EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+  platform::restore_console();
+  EXPECT_EQ(GetConsoleCP(), 936u);
+  EXPECT_EQ(GetConsoleOutputCP(), 936u);
+
+  // The tool in this console, ending well, with an error and with a usage error.
+  test::TempDir dir;
+  const std::wstring tool = quoted(bin_path("dcs-corvane-cli.exe"));
+  for (const std::wstring& arguments :
+       {std::wstring(L" --help"), L" step1 --svg-dir " + quoted(dir.path() / "nowhere"), std::wstring()}) {
+    Child child(tool + arguments, dir.path() / "stderr.txt");
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait(60000).has_value());
+    EXPECT_EQ(GetConsoleCP(), 936u);
+    EXPECT_EQ(GetConsoleOutputCP(), 936u);
+  }
+}
+
+TEST_F(ConsoleCodePages, CtrlCStopsTheRunWithStatus2AndLeavesNoTemporary) {
+  test::TempDir dir;
+  const std::filesystem::path demo = path_from_utf8(CORVANE_SOURCE_DIR) / "examples" / "demo_plant";
+  std::filesystem::create_directories(dir.path() / "svg");
+  for (const auto& entry : std::filesystem::directory_iterator(demo / "svg")) {
+    for (int copy = 0; copy < 120; ++copy) {
+      std::filesystem::copy_file(
+          entry.path(),
+          dir.path() / "svg" / (entry.path().stem().wstring() + std::to_wstring(copy) + L".svg"));
+    }
+  }
+  // The spool goes to the temporary folder: a private one shows what the run leaves there.
+  std::filesystem::create_directories(dir.path() / "tmp");
+  wchar_t old_tmp[MAX_PATH] = L"";
+  GetEnvironmentVariableW(L"TMP", old_tmp, MAX_PATH);
+  SetEnvironmentVariableW(L"TMP", (dir.path() / "tmp").c_str());
+  Child child(quoted(bin_path("dcs-corvane-cli.exe")) + L" pipeline --svg-dir " + quoted(dir.path() / "svg") +
+                  L" --gbp-dir " + quoted(demo / "project") + L" --mid-dir " + quoted(dir.path() / "1") +
+                  L" --sama-dir " + quoted(demo / "project") + L" --out-dir " + quoted(dir.path() / "2") +
+                  L" --prefix DCS05. --pinyin --jump-prefix=",
+              dir.path() / "stderr.txt");
+  SetEnvironmentVariableW(L"TMP", old_tmp);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.read_until("灌入变色"));  // step 2 is under way
+  // Ctrl+C reaches every program of the console (Wine delivers no event to a process group): this one
+  // lets it pass.
+  SetConsoleCtrlHandler(ignore_console_event, TRUE);
+  const bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  const std::optional<DWORD> status = child.wait(120000);
+  SetConsoleCtrlHandler(ignore_console_event, FALSE);
+  ASSERT_TRUE(sent) << GetLastError();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 2u);
+  const std::string errors = test::read_text(dir.path() / "stderr.txt");
+  EXPECT_NE(errors.find("[中断] 运行已被中断"), std::string::npos) << errors;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    const std::string name = path_to_utf8(entry.path().filename());
+    EXPECT_EQ(name.find(".corvane-tmp-"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".new-"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "1-report" / "report.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "2-report"));
+  EXPECT_EQ(GetConsoleOutputCP(), 936u);
 }
 
 }  // namespace

@@ -37,4 +37,8 @@ std::string crash_box_text(std::string_view message, const std::filesystem::path
   return fmt::format("程序遇到异常:\n{}\n\n详细崩溃日志已保存至:\n{}", message, path_to_utf8(log_path));
 }
 
+std::string crash_box_text_without_log(std::string_view message, const std::filesystem::path& log_path) {
+  return fmt::format("程序遇到异常:\n{}\n\n崩溃日志无法写入:\n{}", message, path_to_utf8(log_path));
+}
+
 }  // namespace corvane

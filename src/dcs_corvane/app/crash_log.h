@@ -25,4 +25,7 @@ bool write_crash_log(const std::filesystem::path& log_path, std::string_view des
 // The lines of the crash box: "程序遇到异常:", the message, "", "详细崩溃日志已保存至:", the log path.
 std::string crash_box_text(std::string_view message, const std::filesystem::path& log_path);
 
+// The crash box when the log could not be written: the message, then that `log_path` could not be written.
+std::string crash_box_text_without_log(std::string_view message, const std::filesystem::path& log_path);
+
 }  // namespace corvane

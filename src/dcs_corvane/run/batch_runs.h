@@ -2,10 +2,19 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 
 #include "dcs_corvane/run/run_view.h"
 
 namespace corvane {
+
+// Thrown by a front end (from RunView::current_settings) to stop the run in hand: the drawings already
+// handed out are finished, the run's temporaries and spool removed, and it ends without a closing line,
+// report or box.
+class RunStopped : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // How a run ended.
 enum class RunOutcome { kMissingDirectory, kNoSvg, kStoppedEarly, kCompleted };

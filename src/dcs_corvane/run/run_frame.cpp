@@ -45,6 +45,10 @@ std::vector<std::string> RunFrame::open_folders(const std::filesystem::path& inp
 bool RunFrame::guard(const std::function<bool()>& work) {
   try {
     return work();
+  } catch (const RunStopped&) {
+    // The front end stopped the run and says so itself.
+    end_early();
+    return false;
   } catch (const std::exception& e) {
     // Setting up the run failed (output folder, listing, library): say so instead of ending silently.
     stop(fmt::format(fmt::runtime(texts_.stopped_line), e.what()));

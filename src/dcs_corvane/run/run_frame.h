@@ -39,7 +39,7 @@ class RunFrame {
   std::vector<std::string> open_folders(const std::filesystem::path& input, const std::string& input_text,
                                         const std::filesystem::path& output);
   // Runs `work` (false: it ended the run, e.g. no drawings); a failure outside the per-file step is
-  // logged and ends the run. Whether the run goes on to its close.
+  // logged and ends the run, a RunStopped ends it without a line. Whether the run goes on to its close.
   bool guard(const std::function<bool()>& work);
 
   // Logs why the run stops before its close and ends it early.

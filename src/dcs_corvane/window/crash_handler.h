@@ -25,7 +25,8 @@ struct FailureText {
 // Names the type and message of `failure` (a std::exception or anything else that was thrown).
 FailureText describe_failure(std::exception_ptr failure);
 
-// Writes the failure's description to the crash log in `program_dir`, replacing it, then shows the box.
+// Writes the failure's description to the crash log in `program_dir`, replacing it, then shows the box,
+// which names the log, or says that it could not be written.
 // Neither a failed write nor a failed box escapes.
 void _global_exception_handler(std::string_view kind, std::string_view message, std::string_view trace,
                                const std::filesystem::path& program_dir,
@@ -33,7 +34,8 @@ void _global_exception_handler(std::string_view kind, std::string_view message, 
 
 // Makes `_global_exception_handler` the handler of every failure that nothing catches, then ends the
 // process with a failure status. The trace is taken where the failure arose: an uncaught exception
-// reaches the handler before the stack is unwound.
+// reaches the handler before the stack is unwound. Faults (access violation, stack overflow) write the
+// same crash log, and a memory dump beside it, before the system ends the program.
 void install_global_exception_handler();
 
 }  // namespace corvane::window

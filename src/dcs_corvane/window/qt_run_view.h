@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/run/run_view.h"
 
 namespace corvane::window {
@@ -12,9 +13,9 @@ namespace corvane::window {
 class DcsCorvane;
 
 // Raised to a worker that asks for the settings after the window has begun to close.
-class RunCancelled : public std::runtime_error {
+class RunCancelled : public RunStopped {
  public:
-  RunCancelled() : std::runtime_error("run cancelled: the window is closing") {}
+  RunCancelled() : RunStopped("run cancelled: the window is closing") {}
 };
 
 // Queues each call onto the window's thread; settings are read there too.

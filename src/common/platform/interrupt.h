@@ -1,0 +1,16 @@
+// The user's interrupt (Ctrl+C, Ctrl+Break, a closing console, SIGINT, SIGTERM): the run in hand stops
+// at its next drawing, and a second interrupt ends the process at once.
+#pragma once
+
+namespace corvane::platform {
+
+// Catches the interrupts of this platform (Windows: Ctrl+C, Ctrl+Break and the closing console window;
+// POSIX: SIGINT and SIGTERM). The first one only raises the flag that interrupt_requested() reads; a
+// second one runs `on_second()` (on an ordinary thread, never inside a signal handler) and then ends the
+// process at once with `status`. Install once, early.
+void install_interrupt_handlers(void (*on_second)(), int status);
+
+// Whether an interrupt has arrived since the handlers were installed.
+bool interrupt_requested();
+
+}  // namespace corvane::platform
