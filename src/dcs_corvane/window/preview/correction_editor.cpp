@@ -37,7 +37,9 @@ CorrectionEditor::CorrectionEditor(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(styled_label("人工测点", ui_font(9, true), COLOR_TEXT_MAIN));
+  // Alt+T reaches the field from anywhere in the preview, as a Windows dialog's labelled field.
+  QLabel* caption = styled_label("人工测点(&T)", ui_font(9, true), COLOR_TEXT_MAIN);
+  layout->addWidget(caption);
   state_ = styled_label("", ui_font(8), COLOR_TEXT_MUTED);
   state_->setObjectName("preview_correction_state");
   state_->setWordWrap(true);
@@ -55,14 +57,15 @@ CorrectionEditor::CorrectionEditor(QWidget* parent) : QWidget(parent) {
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->setMaxVisibleItems(12);
   tag_->setCompleter(completer_);
+  caption->setBuddy(tag_);
   layout->addWidget(tag_);
 
-  save_ = flat_button("保存修正", ui_font(8, true), COLOR_WHITE, COLOR_SUCCESS, COLOR_SUCCESS_HOVER, 10, 4);
+  save_ = flat_button("保存修正(&S)", ui_font(8, true), COLOR_WHITE, COLOR_SUCCESS, COLOR_SUCCESS_HOVER, 10, 4);
   save_->setObjectName("preview_save_correction");
   exclude_ =
-      flat_button("排除（非设备）", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 4);
+      flat_button("排除（非设备）(&X)", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 4);
   exclude_->setObjectName("preview_exclude");
-  undo_ = flat_button("撤销修正", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 4);
+  undo_ = flat_button("撤销修正(&U)", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 4);
   undo_->setObjectName("preview_undo_correction");
   auto* buttons = new QGridLayout;
   buttons->setSpacing(4);

@@ -153,7 +153,7 @@ QWidget* PreviewWindow::build_toolbar() {
   work_line_ = styled_label("", ui_font(8), COLOR_TEXT_MUTED);
   work_line_->setObjectName("preview_work_line");
   row->addWidget(work_line_);
-  rerun_ = flat_button("应用修正并重新运行步骤 2", ui_font(8, true), COLOR_WHITE, COLOR_SUCCESS,
+  rerun_ = flat_button("应用修正并重新运行步骤 2(&R)", ui_font(8, true), COLOR_WHITE, COLOR_SUCCESS,
                        COLOR_SUCCESS_HOVER, 10, 3);
   rerun_->setObjectName("preview_rerun");
   rerun_->setToolTip("按修正表重新运行步骤 2（进度与日志在主窗口），完成后回到当前图纸与图元");
