@@ -89,8 +89,8 @@ with zipfile.ZipFile(out, "w") as archive:
         for file in sorted(files):
             path = os.path.join(folder, file)
             entry = zipfile.ZipInfo(os.path.relpath(path, root), date_time=stamp)
-            entry.external_attr = 0o644 << 16
-            entry.create_system = 0  # MS-DOS: no Unix owner or mode to vary
+            entry.create_system = 3  # Unix, with one mode for every file (not the build folder's modes)
+            entry.external_attr = 0o100644 << 16
             with open(path, "rb") as data:
                 archive.writestr(entry, data.read(), zipfile.ZIP_DEFLATED, 9)
 PY

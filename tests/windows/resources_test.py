@@ -20,7 +20,7 @@ TEXT_TYPE = 1
 
 def resource(exe, kind):
     """The raw bytes of the first resource of the numeric type KIND (16 version, 24 manifest)."""
-    return subprocess.run(["wrestool", "-x", "-t", str(kind), exe], check=True, capture_output=True).stdout
+    return subprocess.run(["wrestool", "--extract", "--raw", "--type", str(kind), exe], check=True, capture_output=True).stdout
 
 
 def align(offset):
@@ -57,6 +57,8 @@ def child(block, key):
 
 def version_problems(data, version, description, name):
     """What the version information lacks or states wrongly."""
+    if not data:
+        return ["no version information"]
     root, _ = parse_block(data, 0)
     problems = []
     if root[0] != "VS_VERSION_INFO" or len(root[1]) < 52:
@@ -92,6 +94,8 @@ def version_problems(data, version, description, name):
 
 def manifest_problems(data):
     """What the application manifest lacks."""
+    if not data:
+        return ["no application manifest"]
     root = ET.fromstring(data)
     found = {element.tag.split("}")[-1]: element for element in root.iter()}
     problems = []
