@@ -7,8 +7,25 @@ add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:CORVANE_SHARED_RUNTIME>>>:-sta
 function(corvane_use_shared_runtime target)
   set_target_properties(${target} PROPERTIES CORVANE_SHARED_RUNTIME ON)
 endfunction()
-# Resource scripts carry the application icon into the window's executable.
+# No link time in the executables' headers: the same commit builds the same bytes (and the same zip).
+add_link_options(-Wl,--no-insert-timestamp)
+
+# Resource scripts carry the icon, the application manifest and the version information into both programs.
 enable_language(RC)
+set(CORVANE_COPYRIGHT "Copyright © 2026 DCS Corvane 开发组")
+# Gives TARGET the resources of apps/windows/program.rc.in, with DESCRIPTION as the file description
+# that Explorer's Properties show.
+function(corvane_add_windows_resources target description)
+  set(CORVANE_APP_NAME ${target})
+  set(CORVANE_APP_DESCRIPTION "${description}")
+  set(CORVANE_APP_ICON ${CMAKE_SOURCE_DIR}/src/dcs_corvane/window/resources/dcs_app.ico)
+  set(CORVANE_APP_MANIFEST ${CMAKE_SOURCE_DIR}/apps/windows/program.manifest)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/apps/windows/program.rc.in ${script} @ONLY)
+  # The resource compiler reports no dependencies: the files the script takes in are named here.
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${CORVANE_APP_ICON};${CORVANE_APP_MANIFEST}")
+  target_sources(${target} PRIVATE ${script})
+endfunction()
 
 # Windows 10 is the oldest system the console colours and long paths are written for.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)

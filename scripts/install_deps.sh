@@ -8,6 +8,7 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core xvfb xauth imagemagick python3 time
   chromium    # the browser test of the run report's page
   clang-format  # scripts/format.sh: Debian 12's clang-format 14 is the reference layout
+  icoutils    # wrestool: the Windows checks read the programs' manifest and version information back
   util-linux  # setpriv: the permission tests run the tool as an unprivileged user when run as root
 )
 missing=()

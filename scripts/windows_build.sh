@@ -17,10 +17,13 @@ prefix="$("$here/scripts/windows_deps.sh" | tail -n1)"
 prefixes="$prefix"
 qt_options=()
 if [[ $gui == ON ]]; then
-  qt_prefix="$("$here/scripts/windows_qt.sh" | tail -n1)"
-  prefixes+=";$qt_prefix"
-  # Debian's Linux Qt of the same version gives moc, rcc and uic.
-  qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+  # Qt base and Qt SVG, each in a prefix of its own.
+  qt_prefixes="$("$here/scripts/windows_qt.sh" | tail -n1)"
+  prefixes+=";$qt_prefixes"
+  # Debian's Linux Qt of the same version gives moc, rcc and uic; Qt's package looks for its modules
+  # outside its own prefix only where it is told to.
+  qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="${qt_prefixes#*;}")
 fi
 
 # CLI11 and nlohmann/json are header-only: the Linux packages' headers and CMake files serve as they are,

@@ -2,20 +2,22 @@
 # Checks the Windows zip as an engineer gets it: makes it (scripts/windows_package.sh), unpacks it into a
 # new folder with a Chinese name and a blank, starts dcs-corvane.exe there under Wine (a fresh Wine prefix,
 # nothing installed) on an Xvfb screen, clicks its full-pipeline button, confirms, and requires the demo
-# plant's intermediate and final SVGs to be the Linux tool's with CRLF line ends. Saves a picture of the
-# screen after the run (default docs/workbench-windows.png):
+# plant's intermediate and final SVGs to be the Linux tool's with CRLF line ends; then opens "预览成图"
+# and requires the drawing to be drawn (Qt SVG in the zip). Saves a picture of the window after the run
+# (default docs/workbench-windows.png) and one of the preview (preview-windows.png beside it):
 #   scripts/windows_gui_test.sh [PICTURE]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 build="${CORVANE_WIN_BUILD:-$here/build-win}"
 picture="$(realpath -m "${1:-$here/docs/workbench-windows.png}")"
+preview_picture="$(dirname "$picture")/preview-windows.png"
 log_name=windows_gui_test
 source "$here/scripts/lib/windows_sources.sh"
 source "$here/scripts/lib/compare_outputs.sh"
 install_missing_packages xvfb xauth xdotool imagemagick fonts-wqy-microhei fonts-wine
 
-zip="$("$here/scripts/windows_package.sh" | tail -n1)"
+zip="$("$here/scripts/windows_package.sh" --check-reproducible | tail -n1)"
 work="$build/gui-test"
 folder="$work/测试 目录"
 rm -rf "$work"
@@ -41,9 +43,10 @@ cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 /usr/lib/wine/wineserver -w
 
 # Everything on the screen happens inside xvfb-run; the inner script gets its paths as arguments.
-xvfb-run -a -s "-screen 0 1440x900x24" bash -s -- "$app" "$picture" "$wine" "$work/where.txt" <<'INNER'
+xvfb-run -a -s "-screen 0 1440x900x24" bash -s -- "$app" "$picture" "$wine" "$work" "$preview_picture" <<'INNER'
 set -euo pipefail
-app="$1" picture="$2" wine="$3" where_file="$4"
+app="$1" picture="$2" wine="$3" work="$4" preview_picture="$5"
+where_file="$work/where.txt"
 log() { echo "windows_gui_test: $*" >&2; }
 # Wine's virtual desktop draws the windows with Windows frames, as an engineer sees them.
 desktop="explorer /desktop=corvane,1440x900"
@@ -67,15 +70,16 @@ fi
 rm "$crash_log"
 log "an uncaught failure wrote the crash log beside the program (type, text, trace; CRLF line ends)"
 rm -f "$where_file"
-"$wine" $desktop "$app/dcs-corvane-screenshot.exe" "$where_file" --locate btn_full_pipeline &
+"$wine" $desktop "$app/dcs-corvane-screenshot.exe" "$where_file" --locate btn_full_pipeline btn_preview_sw2 &
 locator=$!
 for _ in $(seq 120); do [[ -s "$where_file" ]] && break; sleep 1; done
-[[ -s "$where_file" ]] || { log "the button was not located within 2 minutes"; exit 1; }
+[[ -s "$where_file" ]] || { log "the buttons were not located within 2 minutes"; exit 1; }
 wait "$locator" || true
 timeout 60 /usr/lib/wine/wineserver -w || true  # the desktop closes after its last window
 rm "$app/dcs-corvane-screenshot.exe"
-where="$(tr -d '\r' <"$where_file")"
-log "full-pipeline button at $where"
+where="$(tr -d '\r' <"$where_file" | sed -n 1p)"
+preview_where="$(tr -d '\r' <"$where_file" | sed -n 2p)"
+log "full-pipeline button at $where, preview button at $preview_where"
 "$wine" $desktop "$app/dcs-corvane.exe" &
 # Clicks the button and answers the confirmation box (whose default is "否(&N)") with Alt+Y for "是(&Y)",
 # until the run has started: a window that is not up yet under a busy Wine takes no click, and Alt+Y
@@ -107,13 +111,38 @@ done
 sleep 2
 mkdir -p "$(dirname "$picture")"
 # The screen, cut down to the window: the desktop's colour is taken from the bottom-right corner.
-import -window root "$picture"
-desktop_colour="$(convert "$picture" -format '%[pixel:p{1439,899}]' info:)"
-convert "$picture" -bordercolor "$desktop_colour" -border 1 -fuzz 1% -trim +repage "$picture"
+import -window root "$work/after-run.png"
+desktop_colour="$(convert "$work/after-run.png" -format '%[pixel:p{1439,899}]' info:)"
+convert "$work/after-run.png" -bordercolor "$desktop_colour" -border 1 -fuzz 1% -trim +repage "$picture"
+
+# Opens "预览成图". The preview window (1280 x 800) is found as the part of the screen that changed, at
+# least 1000 x 600 (the main window losing the focus changes only its title bar and the button); the middle
+# of it, inside the drawing view, must then be mostly the demo drawings' dark background (#0f172a), which
+# only a drawing drawn by Qt SVG puts there: without it the view shows a light notice.
+xdotool mousemove ${preview_where% *} ${preview_where#* } click 1
+drawn=""
+for _ in $(seq 30); do
+  sleep 2
+  import -window root "$work/preview.png"
+  changed="$(convert "$work/after-run.png" "$work/preview.png" -compose difference -composite -colorspace gray \
+    -threshold 1% -bordercolor black -border 1 -format '%@' info:)"
+  read -r w h x y <<<"$(echo "$changed" | tr 'x+' '  ')"
+  (( w >= 1000 && h >= 600 )) || continue
+  middle="$((w * 3 / 10))x$((h * 3 / 10))+$((x - 1 + w * 35 / 100))+$((y - 1 + h * 35 / 100))"
+  share="$(convert "$work/preview.png" -crop "$middle" +repage -fuzz 6% -fill white -opaque '#0f172a' \
+    -fill black +opaque white -colorspace gray -format '%[fx:round(100*mean)]' info:)"
+  if (( share >= 50 )); then
+    drawn="$share"
+    break
+  fi
+done
+[[ -n "$drawn" ]] || { log "the preview showed no drawing within a minute (middle of the changed part: ${share:-?}% drawing background)"; exit 1; }
+log "the preview drew the drawing: ${drawn}% of its middle is the drawing's background"
+convert "$work/preview.png" -crop "${w}x${h}+$((x - 1))+$((y - 1))" +repage "$preview_picture"
 /usr/lib/wine/wineserver -k || true
 INNER
 
 compare_outputs "$work/linux" "$app/demo_plant" windows_gui_test
 count="$(ls "$app/demo_plant/1" "$app/demo_plant/2" | grep -c '\.svg$')"
 log "dcs-corvane.exe from \"${folder#$work/}\" converted the demo plant: $count SVGs equal to the Linux ones with CRLF"
-log "picture saved as $picture"
+log "pictures saved as $picture and $preview_picture"

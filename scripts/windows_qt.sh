@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Builds Qt's base module (Core, Gui, Widgets and the Windows platform plugin) as Windows DLLs with
 # MinGW-w64, from Debian's source package of the version the Linux build uses, into a cache folder keyed
-# by that version and by the build recipe. Debian's own Linux Qt of the same version gives the tools the
-# build runs (moc, rcc, uic). Prints the install prefix as its last line.
+# by that version and by the build recipe; then Qt SVG against it (scripts/windows_qtsvg.sh, a cache
+# folder of its own). Debian's own Linux Qt of the same version gives the tools the build runs (moc, rcc,
+# uic). Prints the two install prefixes as a CMake list ("<Qt base>;<Qt SVG>") as its last line.
 #
-#   scripts/windows_qt.sh              build what is missing, print the prefix
+#   scripts/windows_qt.sh              build what is missing, print the prefixes
 #   CORVANE_WIN_DEPS_CACHE=DIR         cache root (default ~/.cache/dcs-corvane/win-deps)
-#
-# Qt SVG is not built: the mirror serves no source of qt6-svg, so the Windows window shows drawings
-# without their picture (the run report's page has them).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 log_name=windows_qt
@@ -39,32 +37,40 @@ qt_options=(
 # the recipe (raise it when anything else below changes) and the toolchain file.
 recipe=1
 prefix="$(cache_prefix qt- "qt6-base=${version_of[qt6-base]}" "recipe=$recipe ${qt_options[*]}")"
-exit_if_cached "$prefix"
 key="${prefix##*qt-}"
 
 # A build that stopped half-way goes on where it stopped: the unpacked source and the build folder stay
 # until Qt is installed.
-work="$cache_root/work-qt-$key"
-mkdir -p "$work"
-cd "$work"
-start=$SECONDS
-if todo qt6-base; then
-  [[ -f unpacked ]] || { fetch qt6-base >/dev/null && touch unpacked; }
-  if [[ ! -f build-qt/build.ninja ]]; then
-    log "configuring"
-    quiet configure cmake -S qt6-base-src -B build-qt -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DQT_HOST_PATH=/usr \
-      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_options[@]}"
+build_qt_base() {
+  work="$cache_root/work-qt-$key"
+  mkdir -p "$work"
+  cd "$work"
+  start=$SECONDS
+  if todo qt6-base; then
+    [[ -f unpacked ]] || { fetch qt6-base >/dev/null && touch unpacked; }
+    if [[ ! -f build-qt/build.ninja ]]; then
+      log "configuring"
+      quiet configure cmake -S qt6-base-src -B build-qt -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_options[@]}"
+    fi
+    log "building ($(ninja -C build-qt -n 2>/dev/null | grep -c '^\[') steps left; about 30 min on 2 cores from empty)"
+    quiet build cmake --build build-qt -j "$jobs"
+    rm -rf "$prefix"
+    quiet install cmake --install build-qt
+    done_with qt6-base
   fi
-  log "building ($(ninja -C build-qt -n 2>/dev/null | grep -c '^\[') steps left; about 30 min on 2 cores from empty)"
-  quiet build cmake --build build-qt -j "$jobs"
-  rm -rf "$prefix"
-  quiet install cmake --install build-qt
-  done_with qt6-base
-fi
 
-touch "$prefix/.complete"
-cd "$cache_root"
-rm -rf "$work"
-log "built in $((SECONDS - start)) s into $prefix"
-echo "$prefix"
+  touch "$prefix/.complete"
+  cd "$cache_root"
+  rm -rf "$work"
+  log "built in $((SECONDS - start)) s into $prefix"
+}
+
+if [[ -f "$prefix/.complete" ]]; then
+  log "cached in $prefix"
+else
+  build_qt_base
+fi
+svg_prefix="$("$here/scripts/windows_qtsvg.sh" "$prefix" | tail -n1)"
+echo "$prefix;$svg_prefix"

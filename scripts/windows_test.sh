@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Windows programs (scripts/windows_build.sh) and tests them under Wine: every GoogleTest
-# program through ctest, then dcs-corvane-cli.exe's full pipeline over the demo plant in a folder with
-# a Chinese name, whose intermediate and final SVGs must be those of the Linux build with every line
-# feed written as carriage return and line feed.
+# program through ctest (which also reads the programs' manifest and version information back), then
+# dcs-corvane-cli.exe's full pipeline over the demo plant in a folder with a Chinese name, whose
+# intermediate and final SVGs must be those of the Linux build with every line feed written as carriage
+# return and line feed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 build="${CORVANE_WIN_BUILD:-$here/build-win}"
+log_name=windows_test
+source "$here/scripts/lib/windows_sources.sh"
+# wrestool reads the manifest and the version information back from the programs.
+install_missing_packages icoutils
 export WINEPREFIX="$build/wine" WINEDEBUG=-all
 # No Mono or Gecko installer prompts: the programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="

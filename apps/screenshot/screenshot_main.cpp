@@ -2,7 +2,7 @@
 //   dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]
 //   dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]
 //   dcs-corvane-screenshot OUTPUT.png --correcting [DRAWING]
-//   dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME
+//   dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME...
 //   dcs-corvane-screenshot --uncaught-failure
 // The window starts from the built-in defaults (a fresh settings folder), optionally runs step 1 so
 // that its log shows entries, optionally shows the step-2 view, and is grabbed once it has been laid out.
@@ -10,9 +10,10 @@
 // DRAWING (a final SVG name), or else the drawing whose devices fall into the most classes.
 // With --correcting it does the same, selects the first device that needs a person, types part of a
 // point code into the "人工测点" field and grabs the preview with the completion list open.
-// With --locate it writes where the centre of the named widget lies on the screen ("x y") when the
-// window opens as a first start places it, so that a script can click it in the real program (into a
-// file: under Wine a program's console output need not reach the calling shell).
+// With --locate it writes where the centre of each named widget lies on the screen ("x y", a line each)
+// when the window opens as a first start places it, so that a script can click it in the real program
+// (into a file: under Wine a program's console output need not reach the calling shell). A widget of the
+// step-2 view is located with that view shown, as a run leaves it.
 // With --uncaught-failure it installs the window's crash handler and throws, so that a script can check the
 // crash log a program built like the window writes beside itself (with QT_QPA_PLATFORM=minimal, no box).
 #include <QAbstractItemView>
@@ -31,6 +32,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/files.h"
 #include "dcs_corvane/window/crash_handler.h"
@@ -144,24 +146,41 @@ QPixmap grab_with_popup(PreviewWindow* preview) {
   return picture;
 }
 
-// Opens the window as a first start does and writes the screen position of the named widget's centre.
-int locate_widget(const QString& output, const char* object_name) {
+// The screen position of the named widget's centre ("x y"), with the step-2 view shown if the widget
+// is not on the view shown; empty if there is no such widget.
+QString widget_centre(corvane::window::DcsCorvane& window, const char* object_name) {
+  QWidget* widget = window.findChild<QWidget*>(QString::fromUtf8(object_name));
+  if (widget == nullptr) return {};
+  if (!widget->isVisible()) {
+    window._switch_tab("step2");
+    QApplication::processEvents();
+  }
+  const QPoint centre = widget->mapToGlobal(widget->rect().center());
+  return QStringLiteral("%1 %2\n").arg(centre.x()).arg(centre.y());
+}
+
+// Opens the window as a first start does and writes the screen position of each named widget's centre.
+int locate_widgets(const QString& output, const std::vector<const char*>& object_names) {
   QTemporaryDir settings_dir;
   corvane::window::DcsCorvane window(corvane::path_from_utf8(settings_dir.path().toStdString()));
   window.show();
   int status = 1;
   QTimer::singleShot(500, &window, [&] {
-    if (const QWidget* widget = window.findChild<QWidget*>(QString::fromUtf8(object_name))) {
-      const QPoint centre = widget->mapToGlobal(widget->rect().center());
-      QFile file(output);
-      if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-          file.write(QStringLiteral("%1 %2\n").arg(centre.x()).arg(centre.y()).toUtf8()) > 0) {
-        status = 0;
-      } else {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+    QString lines;
+    for (const char* name : object_names) {
+      const QString line = widget_centre(window, name);
+      if (line.isEmpty()) {
+        std::fprintf(stderr, "no widget named %s\n", name);
+        QApplication::quit();
+        return;
       }
+      lines += line;
+    }
+    QFile file(output);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(lines.toUtf8()) > 0) {
+      status = 0;
     } else {
-      std::fprintf(stderr, "no widget named %s\n", object_name);
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
     }
     QApplication::quit();
   });
@@ -183,12 +202,14 @@ int main(int argc, char** argv) {
                  "usage: dcs-corvane-screenshot OUTPUT.png [--run-step1] [--step2]\n"
                  "       dcs-corvane-screenshot OUTPUT.png --preview [DRAWING]\n"
                  "       dcs-corvane-screenshot OUTPUT.png --correcting [DRAWING]\n"
-                 "       dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME\n"
+                 "       dcs-corvane-screenshot OUTPUT.txt --locate OBJECT_NAME...\n"
                  "       dcs-corvane-screenshot --uncaught-failure\n");
     return 64;
   }
   const QString output = QString::fromLocal8Bit(argv[1]);
-  if (argc == 4 && std::strcmp(argv[2], "--locate") == 0) return locate_widget(output, argv[3]);
+  if (argc >= 4 && std::strcmp(argv[2], "--locate") == 0) {
+    return locate_widgets(output, std::vector<const char*>(argv + 3, argv + argc));
+  }
   bool run_step1 = false;
   bool show_step2 = false;
   bool preview = false;

@@ -4,9 +4,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
-#ifdef CORVANE_HAVE_QT_SVG
 #include <QSvgRenderer>
-#endif
 #include <algorithm>
 
 namespace corvane::window {
@@ -25,14 +23,6 @@ RenderedDrawing render_svg_file(const QString& path) {
     result.error = QString("无法显示图纸：文件不存在\n%1").arg(path);
     return result;
   }
-#ifndef CORVANE_HAVE_QT_SVG
-  // A build without Qt SVG (the Windows one): the list, details and search still work.
-  result.error = QString(
-                     "此版本不含 Qt SVG 模块，预览中不绘制图纸画面；设备清单、详情与搜索照常可用。"
-                     "图纸画面及设备框请点“查看报告”在浏览器中查看。\n%1")
-                     .arg(path);
-  return result;
-#else
   QSvgRenderer renderer(path);
   const QRectF box = renderer.viewBoxF();
   if (!renderer.isValid()) {
@@ -64,7 +54,6 @@ RenderedDrawing render_svg_file(const QString& path) {
   result.image = std::move(image);
   result.view_box = box;
   return result;
-#endif
 }
 
 DrawingRenderer::DrawingRenderer(QObject* parent) : QObject(parent), cache_(kCacheBudgetKiB) {
