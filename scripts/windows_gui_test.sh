@@ -3,7 +3,8 @@
 # new folder with a Chinese name and a blank, starts dcs-corvane.exe there under Wine (a fresh Wine prefix,
 # nothing installed) on an Xvfb screen, clicks its full-pipeline button, confirms, and requires the demo
 # plant's intermediate and final SVGs to be the Linux tool's with CRLF line ends; then opens "预览成图"
-# and requires the drawing to be drawn (Qt SVG in the zip). Saves a picture of the window after the run
+# and requires the drawing to be drawn (Qt SVG in the zip); then corrects the first open device there and
+# re-runs step 2 from the preview, requiring the report to give it the tag by hand. Saves a picture of the window after the run
 # (default docs/workbench-windows.png) and one of the preview (preview-windows.png beside it):
 #   scripts/windows_gui_test.sh [PICTURE]
 set -euo pipefail
@@ -109,6 +110,9 @@ for _ in 1 2; do
   xdotool key Escape
 done
 sleep 2
+# The pipeline's outputs as they are now, for the comparison with the Linux tool (the correction below
+# changes one final SVG on purpose).
+cp -r "$app/demo_plant" "$work/after-pipeline"
 mkdir -p "$(dirname "$picture")"
 # The screen, cut down to the window: the desktop's colour is taken from the bottom-right corner.
 import -window root "$work/after-run.png"
@@ -139,10 +143,49 @@ done
 [[ -n "$drawn" ]] || { log "the preview showed no drawing within a minute (middle of the changed part: ${share:-?}% drawing background)"; exit 1; }
 log "the preview drew the drawing: ${drawn}% of its middle is the drawing's background"
 convert "$work/preview.png" -crop "${w}x${h}+$((x - 1))+$((y - 1))" +repage "$preview_picture"
+
+# Corrects the first open device in the preview and re-runs step 2 from there, with the keys an engineer
+# uses: N selects the device, Alt+T reaches the "人工测点" field, Enter saves the tag into the correction
+# table, Alt+R ("应用修正并重新运行步骤 2") runs step 2 again; its report must then give the tag by hand.
+table="$app/demo_plant/2-overrides.csv"
+report="$app/demo_plant/2-report/report.json"
+xdotool key n
+sleep 2
+xdotool key alt+t
+sleep 1
+xdotool type --delay 80 10LAB99AA001
+sleep 1
+xdotool key Escape Return  # Escape closes the completion list, if any, before Enter saves
+for _ in $(seq 20); do
+  [[ -f "$table" ]] && grep -q "10LAB99AA001" "$table" && break
+  sleep 1
+done
+grep -q "10LAB99AA001" "$table" 2>/dev/null || { log "the correction was not saved into $table"; exit 1; }
+log "the preview saved the correction: $(tr -d '\r' <"$table" | tail -n1)"
+before="$(stat -c %Y "$report")"
+sleep 1
+xdotool key alt+r
+corrected=""
+for _ in $(seq 120); do
+  sleep 2
+  [[ "$(stat -c %Y "$report")" -gt "$before" ]] || continue
+  corrected="$(python3 - "$report" <<'PY' || true
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+for drawing in report["drawings"]:
+    for device in drawing.get("devices") or []:
+        if device.get("class") == "manual" and device.get("tag") == "DCS05.10LAB99AA001":
+            print(drawing["file"], device["id"])
+PY
+)"
+  [[ -n "$corrected" ]] && break
+done
+[[ -n "$corrected" ]] || { log "the re-run from the preview did not apply the correction"; exit 1; }
+log "the re-run from the preview gave $corrected the tag DCS05.10LAB99AA001 by hand"
 /usr/lib/wine/wineserver -k || true
 INNER
 
-compare_outputs "$work/linux" "$app/demo_plant" windows_gui_test
-count="$(ls "$app/demo_plant/1" "$app/demo_plant/2" | grep -c '\.svg$')"
+compare_outputs "$work/linux" "$work/after-pipeline" windows_gui_test
+count="$(ls "$work/after-pipeline/1" "$work/after-pipeline/2" | grep -c '\.svg$')"
 log "dcs-corvane.exe from \"${folder#$work/}\" converted the demo plant: $count SVGs equal to the Linux ones with CRLF"
 log "pictures saved as $picture and $preview_picture"
