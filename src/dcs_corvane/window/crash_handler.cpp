@@ -76,8 +76,9 @@ FailureText describe_failure(std::exception_ptr failure) {
 
 void _global_exception_handler(std::string_view kind, std::string_view message, std::string_view trace,
                                const std::filesystem::path& program_dir, const CrashBoxFn& show_box) {
-  const std::filesystem::path log_path = crash_log_path(program_dir);
-  write_crash_log(log_path, crash_description(kind, message, trace));  // a failed write is ignored
+  // Empty when the log could be written nowhere; the box then says so.
+  const std::filesystem::path log_path =
+      write_crash_log_somewhere(program_dir, crash_description(kind, message, trace));
   try {
     show_box(QString::fromUtf8(kCrashBoxTitle.data(), static_cast<int>(kCrashBoxTitle.size())),
              QString::fromStdString(crash_box_text(message, log_path)));
