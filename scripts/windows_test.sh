@@ -3,7 +3,8 @@
 # program through ctest (which also reads the programs' manifest and version information back), then
 # dcs-corvane-cli.exe's full pipeline over the demo plant in a folder with a Chinese name, whose
 # intermediate and final SVGs must be those of the Linux build with every line feed written as carriage
-# return and line feed.
+# return and line feed; last the settings of a program folder that cannot be written and pasted quoted
+# paths (scripts/windows_own_files_test.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -65,3 +66,7 @@ fi
 compare_outputs "$work/linux" "$plant" windows_test
 count="$(ls "$plant/1" "$plant/2" | grep -c '\.svg$')"
 phase "pipeline under Wine: $count SVGs equal to the Linux ones with CRLF line ends"
+
+# The program folder that cannot be written and paths pasted in quotes, as an unprivileged user.
+"$here/scripts/windows_own_files_test.sh"
+phase "own files and pasted paths under Wine"

@@ -1,12 +1,35 @@
 // Settings-backed options of the tool and the exit status of the batch commands.
 #include "cli_settings.h"
 
+#include <algorithm>
+
 #include "commands.h"
+#include "common/path_text.h"
+#include "dcs_corvane/app/own_files.h"
 
 namespace corvane::cli {
 
+namespace {
+
+bool is_folder_setting(SettingOptions::TextMember member) {
+  return member != &Settings::sw1_jump_prefix && member != &Settings::sw2_prefix;
+}
+
+}  // namespace
+
 Settings load_cli_settings() {
-  return merge_settings(default_settings(base_folder()), _load_config(get_config_path(program_directory())));
+  const std::filesystem::path own_dir = own_files_folder(program_directory(), /*create=*/false).dir;
+  return merge_settings(default_settings(usable_base_folder(/*may_copy=*/false).dir),
+                        _load_config(get_config_path(own_dir)));
+}
+
+CLI::Validator path_text() {
+  return CLI::Validator(
+      [](std::string& value) {
+        value = clean_path_text(value);
+        return std::string();
+      },
+      "");
 }
 
 void SettingOptions::add_text(CLI::App& cmd, const std::string& flag,
@@ -16,6 +39,7 @@ void SettingOptions::add_text(CLI::App& cmd, const std::string& flag,
   text->option = cmd.add_option(flag, text->value, help);
   // "--prefix=" stands for an empty value; without this the next argument would be taken as the value.
   text->option->expected(0, 1);
+  if (std::all_of(members.begin(), members.end(), is_folder_setting)) text->option->transform(path_text());
   texts_.push_back(std::move(text));
 }
 

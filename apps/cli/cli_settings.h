@@ -12,16 +12,22 @@
 
 namespace corvane::cli {
 
-// The values the tool starts from: the settings file beside the program over the built-in defaults.
-// The tool only reads that file, it never writes it.
+// The values the tool starts from: the settings file beside the program (in the per-user folder when
+// the program folder cannot be written, as the window keeps it) over the built-in defaults of the
+// base folder the window uses. The tool only reads that file, it never writes it.
 Settings load_cli_settings();
+
+// Cleans a path option's value as the window cleans its path fields: surrounding blanks and quotes
+// go, the platform's separator is used.
+CLI::Validator path_text();
 
 // Options that, when given, replace setting values; the rest keep the settings file's values.
 class SettingOptions {
  public:
   using TextMember = std::string Settings::*;
 
-  // Adds `flag VALUE`; when given, VALUE replaces every listed text setting.
+  // Adds `flag VALUE`; when given, VALUE replaces every listed text setting (cleaned by path_text when
+  // those are folders).
   void add_text(CLI::App& cmd, const std::string& flag, std::initializer_list<TextMember> members,
                 const std::string& help);
   // Adds the exclusive pair --pinyin / --no-pinyin for sw2_use_pinyin.

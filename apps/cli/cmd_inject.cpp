@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli_settings.h"
 #include "commands.h"
 #include "dcs_corvane/app/settings.h"
 #include "software2_point_injector/dcs_point_injector.h"
@@ -39,8 +40,7 @@ nlohmann::ordered_json result_json(const InjectionResult& r) {
 
 int run_inject(const InjectOptions& options) {
   // Options left out take the values of the settings file beside the program, then the defaults.
-  const Settings settings =
-      merge_settings(default_settings(base_folder()), _load_config(get_config_path(program_directory())));
+  const Settings settings = load_cli_settings();
   const bool use_pinyin = options.pinyin ? true : options.no_pinyin ? false : settings.sw2_use_pinyin;
   try {
     DcsPointInjector injector(options.sama_dir.value_or(settings.sw2_sama_dir),
@@ -60,9 +60,10 @@ void add_inject_command(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<InjectOptions>();
   auto* cmd =
       app.add_subcommand("inject", "one intermediate SVG to one final SVG; prints the counters as JSON");
-  cmd->add_option("--in", options->in, "intermediate SVG")->required();
-  cmd->add_option("--out", options->out, "final SVG to write")->required();
-  cmd->add_option("--sama-dir", options->sama_dir, "SAMA library folder (default: the settings file)");
+  cmd->add_option("--in", options->in, "intermediate SVG")->required()->transform(path_text());
+  cmd->add_option("--out", options->out, "final SVG to write")->required()->transform(path_text());
+  cmd->add_option("--sama-dir", options->sama_dir, "SAMA library folder (default: the settings file)")
+      ->transform(path_text());
   cmd->add_option("--prefix", options->prefix, "unit prefix, e.g. DCS05. (default: the settings file)");
   auto* pinyin = cmd->add_flag("--pinyin", options->pinyin, "write the file name and jump targets in pinyin");
   auto* no_pinyin = cmd->add_flag("--no-pinyin", options->no_pinyin, "keep the file name and jump targets");

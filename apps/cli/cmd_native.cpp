@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "cli_settings.h"
 #include "commands.h"
 #include "common/files.h"
 #include "software1_dcs_translator/native_reader.h"
@@ -86,7 +87,7 @@ void add_native_command(CLI::App& app, CommandAction& action) {
   auto file = std::make_shared<std::string>();
   auto* cmd =
       app.add_subcommand("native", "print what the native graphic file reader finds in FILE, as JSON");
-  cmd->add_option("file", *file, "native graphic file (.gbp or .gbw)")->required();
+  cmd->add_option("file", *file, "native graphic file (.gbp or .gbw)")->required()->transform(path_text());
   cmd->callback([&action, file] { action = [file] { return run_native(*file); }; });
 }
 

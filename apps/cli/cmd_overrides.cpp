@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cli_settings.h"
 #include "commands.h"
 #include "common/error.h"
 #include "common/files.h"
@@ -53,8 +54,10 @@ void add_overrides_command(CLI::App& app, CommandAction& action) {
   auto* cmd = app.add_subcommand(
       "overrides", "write the starting correction table of a step-2 run: its missing and guessed devices");
   cmd->add_option("--report", options->report_dir, "the run's report folder (or its report.json)")
-      ->required();
-  cmd->add_option("--out", options->out, "table to write (default: <output folder>-overrides.csv)");
+      ->required()
+      ->transform(path_text());
+  cmd->add_option("--out", options->out, "table to write (default: <output folder>-overrides.csv)")
+      ->transform(path_text());
   cmd->add_flag("--force", options->force, "replace an existing table");
   cmd->callback([&action, options] { action = [options] { return run_overrides(*options); }; });
 }

@@ -25,8 +25,9 @@ void add_pipeline_command(CLI::App& app, CommandAction& action) {
   options->add_text(*cmd, "--prefix", {&Settings::sw2_prefix}, "unit prefix of point tags, e.g. DCS05.");
   options->add_pinyin(*cmd);
   cmd->add_option(
-      "--overrides", *overrides,
-      "correction table of step 2 (default: <out-dir>-overrides.csv beside the output folder, if any)");
+         "--overrides", *overrides,
+         "correction table of step 2 (default: <out-dir>-overrides.csv beside the output folder, if any)")
+      ->transform(path_text());
   reports->add_to(*cmd, true);
   cmd->callback([&action, options, reports, overrides] {
     action = [options, reports, overrides] {

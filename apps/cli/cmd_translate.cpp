@@ -49,9 +49,9 @@ int run_translate(const TranslateArgs& args) {
 void add_translate_command(CLI::App& app, CommandAction& action) {
   auto args = std::make_shared<TranslateArgs>();
   auto* cmd = app.add_subcommand("translate", "translate one display SVG and print its counters as JSON");
-  cmd->add_option("--svg", args->svg, "display SVG")->required();
-  args->gbp_option = cmd->add_option("--gbp", args->gbp, "native graphic file");
-  cmd->add_option("--out", args->out, "intermediate SVG to write")->required();
+  cmd->add_option("--svg", args->svg, "display SVG")->required()->transform(path_text());
+  args->gbp_option = cmd->add_option("--gbp", args->gbp, "native graphic file")->transform(path_text());
+  cmd->add_option("--out", args->out, "intermediate SVG to write")->required()->transform(path_text());
   args->settings.add_text(*cmd, "--jump-prefix", {&Settings::sw1_jump_prefix}, "jump-path prefix");
   cmd->callback([&action, args] { action = [args] { return run_translate(*args); }; });
 }

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "cli_settings.h"
 #include "common/files.h"
 #include "dcs_corvane/report/output_siblings.h"
 #include "dcs_corvane/report/report_writer.h"
@@ -18,6 +19,7 @@ void ReportOptions::add_to(CLI::App& cmd, bool pipeline) {
                                         "default: beside each output folder as <name>-report"
                                       : "folder of the run report (default: beside the output folder as "
                                         "<name>-report)");
+  dir->transform(path_text());
   auto* off = cmd.add_flag("--no-report", no_report_, "write no run report");
   dir->excludes(off);
 }

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "common/platform/memory_tuning.h"
+#include "dcs_corvane/app/own_files.h"
 #include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/window/crash_handler.h"
 #include "dcs_corvane/window/dcs_corvane.h"
@@ -14,7 +15,12 @@ int main(int argc, char** argv) {
   corvane::platform::tune_memory_for_batch_runs();
   QApplication app(argc, argv);
   corvane::window::install_qt_translations(app);
-  corvane::window::DcsCorvane window(corvane::program_directory());
+  // The program folder while it can be written, else the per-user folder (as under "Program Files").
+  const corvane::OwnFilesFolder own =
+      corvane::own_files_folder(corvane::program_directory(), /*create=*/true);
+  const corvane::BaseFolderChoice base = corvane::usable_base_folder(/*may_copy=*/true);
+  corvane::window::DcsCorvane window(own.dir, base.dir);
   window.show();
+  window.announce_own_folders(own, base);
   return app.exec();
 }

@@ -1,14 +1,19 @@
 // Files and folders the user may not read or write: the command-line tool runs as an unprivileged user
 // when the tests run as root (file permissions do not hold for root), so these cases run everywhere.
-// Each gives its failure line or is skipped as a lookup, the run goes on, and nothing is lost.
+// Each gives its failure line or is skipped as a lookup, the run goes on, and nothing is lost. A program
+// folder that cannot be written sends the program's own files to the per-user folder.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dcs_corvane/app/own_files.h"
 #include "hostile_support.h"
 
 namespace corvane::hostile {
@@ -213,6 +218,127 @@ TEST_F(PermissionTest, AnUnwritableOutputFolderFailsEachDrawingAndKeepsWhatItHol
   }
   EXPECT_TRUE(snapshot(plant.root.path()) == before);
   EXPECT_FALSE(has_temp_files(plant.root.path()));
+}
+
+// Runs `body` in a child process as "nobody" when this process is root (so that folder permissions
+// hold), as this user otherwise; returns what the body returned.
+std::string unprivileged(const std::function<std::string()>& body) {
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out_pipe[0]);
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
+      _exit(1);
+    }
+    const std::string answer = body();
+    const ssize_t written = write(out_pipe[1], answer.data(), answer.size());
+    _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+  }
+  close(out_pipe[1]);
+  std::string answer;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
+  close(out_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : "child failed";
+}
+
+std::string described(const OwnFilesFolder& own) {
+  return path_to_utf8(own.dir) + (own.per_user ? " per-user" : " program") +
+         (own.writable ? " writable" : " read-only");
+}
+
+TEST_F(PermissionTest, OwnFilesGoToTheUserFolderOnlyWhenTheProgramFolderCannotBeWritten) {
+  const fs::path program = plant.dir("program");
+  const fs::path user = plant.dir("home") / "config" / "dcs-corvane";
+  fs::create_directories(program);
+  fs::create_directories(plant.dir("home"));
+  chmod(program.c_str(), 0777);
+  chmod(plant.dir("home").c_str(), 0777);
+
+  EXPECT_EQ(unprivileged([&] { return described(choose_own_files_folder(program, user, true)); }),
+            path_to_utf8(program) + " program writable");
+  EXPECT_FALSE(fs::exists(user));
+  EXPECT_TRUE(entry_names(program).empty());  // the probe is removed again
+
+  lock(program);
+  // The tool only reads: nothing is created for it.
+  EXPECT_EQ(unprivileged([&] { return described(choose_own_files_folder(program, user, false)); }),
+            path_to_utf8(user) + " per-user writable");
+  EXPECT_FALSE(fs::exists(user));
+  EXPECT_EQ(unprivileged([&] { return described(choose_own_files_folder(program, user, true)); }),
+            path_to_utf8(user) + " per-user writable");
+  EXPECT_TRUE(fs::is_directory(user));
+
+  // Not even the per-user folder can be written: the window reports it instead of losing the files.
+  const fs::path locked_user = plant.dir("home") / "locked" / "dcs-corvane";
+  fs::create_directories(locked_user.parent_path());
+  lock(locked_user.parent_path());
+  EXPECT_EQ(unprivileged([&] { return described(choose_own_files_folder(program, locked_user, true)); }),
+            path_to_utf8(locked_user) + " per-user read-only");
+}
+
+TEST_F(PermissionTest, AReadOnlyDemoPlantIsCopiedOnceToTheDocumentsFolder) {
+  const fs::path demo = plant.dir("program") / "demo_plant";
+  const fs::path documents = plant.dir("documents");
+  write_text(demo / "svg" / "画面.svg", kPermissionDisplay);
+  fs::create_directories(documents);
+  for (const fs::path& dir : {demo, documents}) chmod(dir.c_str(), 0777);
+  const fs::path copy = documents / "DcsCorvane" / "demo_plant";
+  const auto choice = [&](bool may_copy) {
+    return unprivileged([&] {
+      const BaseFolderChoice base = writable_demo_plant(demo, documents, may_copy);
+      std::string text = path_to_utf8(base.dir) + (base.copied_now ? " copied" : "") + base.problem;
+      // The copy is the user's to change, though the original was read-only.
+      if (base.copied_now && (!folder_is_writable(base.dir / "svg") ||
+                              access((base.dir / "svg" / "画面.svg").c_str(), W_OK) != 0)) {
+        text += " read-only";
+      }
+      return text;
+    });
+  };
+  EXPECT_EQ(choice(true), path_to_utf8(demo));  // writable: used where it is (as "nobody" once unlocked)
+
+  chmod((demo / "svg" / "画面.svg").c_str(), 0444);
+  lock(demo);
+  EXPECT_EQ(choice(false), path_to_utf8(demo));  // the tool never copies
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(choice(true), path_to_utf8(copy) + " copied");
+  EXPECT_EQ(read_text(copy / "svg" / "画面.svg"), kPermissionDisplay);
+  EXPECT_EQ(entry_names(copy.parent_path()), std::vector<std::string>{"demo_plant"});  // no partial copy
+  write_text(copy / "svg" / "画面.svg", "the engineer's own edit");
+  EXPECT_EQ(choice(true), path_to_utf8(copy));  // once: a later start uses it as it is
+  EXPECT_EQ(choice(false), path_to_utf8(copy));
+  EXPECT_EQ(read_text(copy / "svg" / "画面.svg"), "the engineer's own edit");
+}
+
+TEST_F(PermissionTest, TheToolReadsTheSettingsFromTheUserFolderWhenItsFolderCannotBeWritten) {
+  plant.put("in", "a.svg", kPermissionDisplay);
+  const auto settings_text = [&](std::string_view out) {
+    return "{\"sw1_svg_dir\": \"" + plant.settings.sw1_svg_dir + "\", \"sw1_gbp_dir\": \"" +
+           plant.settings.sw1_gbp_dir + "\", \"sw1_out_dir\": \"" + path_to_utf8(plant.dir(out)) + "\"}";
+  };
+  fs::create_directories(plant.dir("decoy"));
+  chmod(plant.dir("decoy").c_str(), 0777);
+  plant.put("tool", "dcs_corvane_config.json", settings_text("decoy"));
+  plant.put("config/dcs-corvane", "dcs_corvane_config.json", settings_text("mid"));
+  lock(plant.dir("tool"));
+  const char* before = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = before != nullptr ? before : "";
+  setenv("XDG_CONFIG_HOME", path_to_utf8(plant.dir("config")).c_str(), 1);
+  const CliRun run = run_cli({"step1"});
+  if (before != nullptr) {
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(entry_names(plant.dir("mid")), std::vector<std::string>{"a.svg"});
+  EXPECT_TRUE(entry_names(plant.dir("decoy")).empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The crash handler: the log beside the program, replaced by each crash, and the "运行异常" box.
+// The crash handler: the log beside the program (else in the per-user folder), replaced by each crash,
+// and the "运行异常" box.
 #include "dcs_corvane/window/crash_handler.h"
 
 #include <QProcess>
@@ -41,19 +42,35 @@ class CrashHandlerTest : public QObject {
                                   .arg(QString::fromStdString(corvane::path_to_utf8(log))));
   }
 
-  void boxIsShownEvenWhenTheLogCannotBeWritten() {
+  void logGoesToTheUserFolderWhenTheProgramFolderCannotTakeItAndTheBoxSaysWhere() {
     QTemporaryDir dir;
-    const std::filesystem::path blocker = corvane::path_from_utf8(dir.path().toStdString()) / "file";
+    const std::filesystem::path root = corvane::path_from_utf8(dir.path().toStdString());
+    const std::filesystem::path blocker = root / "file";
     write_text(blocker, "x");
+    const QByteArray kept = qgetenv("XDG_CONFIG_HOME");
+    const bool was_set = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     std::vector<QString> texts;
-    _global_exception_handler("int", "未知异常", "", blocker / "sub",
-                              [&](const QString&, const QString& text) { texts.push_back(text); });
-    QCOMPARE(texts.size(), size_t{1});
-    // The box does not send the user looking for a log that is not there.
-    QCOMPARE(
-        texts[0],
-        QString("程序遇到异常:\n未知异常\n\n崩溃日志无法写入:\n%1")
-            .arg(QString::fromStdString(corvane::path_to_utf8(blocker / "sub" / "dcs_crash_error.log"))));
+    const CrashBoxFn box = [&](const QString&, const QString& text) { texts.push_back(text); };
+
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(corvane::path_to_utf8(root / "用户配置")));
+    _global_exception_handler("int", "未知异常", "", blocker / "sub", box);
+    const std::filesystem::path log = root / "用户配置" / "dcs-corvane" / "dcs_crash_error.log";
+    const bool written = read_text(log).find("未知异常") != std::string::npos;
+
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(corvane::path_to_utf8(blocker / "config")));
+    _global_exception_handler("int", "未知异常", "", blocker / "sub", box);
+    if (was_set) {
+      qputenv("XDG_CONFIG_HOME", kept);
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QVERIFY(written);
+    QCOMPARE(texts.size(), size_t{2});  // the box is shown even when the log could be written nowhere
+    QCOMPARE(texts[0], QString("程序遇到异常:\n未知异常\n\n详细崩溃日志已保存至:\n%1")
+                           .arg(QString::fromStdString(corvane::path_to_utf8(log))));
+    QCOMPARE(texts[1],
+             QString("程序遇到异常:\n未知异常\n\n崩溃日志无法写入（程序目录与用户目录均不可写）。"));
   }
 
   void boxThatCannotBeShownIsIgnored() {

@@ -1,7 +1,9 @@
 // Start-up of the window: size and title, the defaults without a settings file, stored values over defaults.
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "common/files.h"
@@ -20,8 +22,10 @@ class StartupSettingsTest : public QObject {
     const std::string base = corvane::path_to_utf8(fixture.base_dir());
 
     QCOMPARE(window->windowTitle(), QString("DCS Corvane"));
-    QCOMPARE(window->size(), QSize(1120, 820));
-    QCOMPARE(window->minimumSize(), QSize(1020, 720));
+    // The default size, made smaller where the screen is (the offscreen screen is 800 pixels wide).
+    QCOMPARE(window->size(),
+             QSize(1120, 820).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
+    QCOMPARE(window->minimumSize(), QSize(760, 520));
     QVERIFY(!window->windowIcon().isNull());  // dcs_app.ico beside the executable
     // The base folder has no drawing-export folder, so the display field falls back to the base itself.
     QCOMPARE(field(*window, "sw1_svg_dir")->text().toStdString(), base);

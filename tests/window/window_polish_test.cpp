@@ -1,9 +1,11 @@
 // Window polish: Qt's texts in Chinese, folders dropped on directory fields, the window's geometry kept,
 // and the one preview window of the workbench.
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QtTest>
 #include <nlohmann/json.hpp>
@@ -78,7 +80,7 @@ class WindowPolishTest : public QObject {
     {
       auto window = fixture.open();
       window->show();
-      window->setGeometry(40, 50, 1100, 760);
+      window->setGeometry(20, 40, 770, 560);  // on the offscreen screen (800 pixels wide)
       QVERIFY(QTest::qWaitForWindowExposed(window.get()));
       kept = window->geometry();
       window->close();
@@ -93,7 +95,8 @@ class WindowPolishTest : public QObject {
     // An unreadable state file leaves the default size.
     write_text(state, "{ not json");
     auto fresh = fixture.open();
-    QCOMPARE(fresh->size(), QSize(1120, 820));
+    QCOMPARE(fresh->size(),
+             QSize(1120, 820).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
   }
 
   void previewButtonOpensOneWindowAndRaisesIt() {

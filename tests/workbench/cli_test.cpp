@@ -86,6 +86,15 @@ TEST_F(CliTest, BatchCommandsReportTheirOutcomeInTheExitStatus) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "f" / "a.svg"));
 }
 
+TEST_F(CliTest, PathOptionsTakePathsPastedWithQuotesAndBlanks) {
+  const ToolRun run =
+      run_tool({"step1", "--svg-dir", " \"" + dir.sub("good") + "\"\t", "--gbp-dir",
+                "\"" + dir.sub("none") + "\"", "--out-dir", "\"" + dir.sub("pasted") + "\" ", "--no-report"},
+               err());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "pasted" / "a.svg"));
+}
+
 TEST_F(CliTest, RunLogIsPrintedPlainWithTimeStampsFollowedByTheClosingBox) {
   const ToolRun run = run_tool(
       {"step1", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o")},

@@ -1,10 +1,11 @@
-// Writes the crash log and builds the crash box text.
+// Writes the crash log (beside the program, else in the per-user folder) and builds the crash box text.
 #include "dcs_corvane/app/crash_log.h"
 
 #include <fmt/format.h>
 
 #include "common/files.h"
 #include "common/platform/process.h"
+#include "common/platform/user_folders.h"
 
 namespace corvane {
 
@@ -33,12 +34,22 @@ bool write_crash_log(const std::filesystem::path& log_path, std::string_view des
   }
 }
 
-std::string crash_box_text(std::string_view message, const std::filesystem::path& log_path) {
-  return fmt::format("程序遇到异常:\n{}\n\n详细崩溃日志已保存至:\n{}", message, path_to_utf8(log_path));
+std::filesystem::path write_crash_log_somewhere(const std::filesystem::path& program_dir,
+                                                std::string_view description) {
+  // The program folder first (where the log is looked for), the per-user folder when it cannot be
+  // written, as under "Program Files".
+  for (const std::filesystem::path& dir : {program_dir, platform::user_config_folder()}) {
+    if (dir.empty()) continue;
+    const std::filesystem::path log_path = crash_log_path(dir);
+    if (write_crash_log(log_path, description)) return log_path;
+  }
+  return {};
 }
 
-std::string crash_box_text_without_log(std::string_view message, const std::filesystem::path& log_path) {
-  return fmt::format("程序遇到异常:\n{}\n\n崩溃日志无法写入:\n{}", message, path_to_utf8(log_path));
+std::string crash_box_text(std::string_view message, const std::filesystem::path& log_path) {
+  if (log_path.empty())
+    return fmt::format("程序遇到异常:\n{}\n\n崩溃日志无法写入（程序目录与用户目录均不可写）。", message);
+  return fmt::format("程序遇到异常:\n{}\n\n详细崩溃日志已保存至:\n{}", message, path_to_utf8(log_path));
 }
 
 }  // namespace corvane

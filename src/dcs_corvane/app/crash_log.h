@@ -1,4 +1,5 @@
-// The crash log beside the program and the text of the crash box, for failures that reach the top level.
+// The crash log beside the program (else in the per-user folder) and the text of the crash box, for
+// failures that reach the top level.
 #pragma once
 
 #include <filesystem>
@@ -22,10 +23,13 @@ std::string capture_stack_trace();
 // Replaces the crash log with `description`; returns false when it could not be written (never throws).
 bool write_crash_log(const std::filesystem::path& log_path, std::string_view description);
 
-// The lines of the crash box: "程序遇到异常:", the message, "", "详细崩溃日志已保存至:", the log path.
-std::string crash_box_text(std::string_view message, const std::filesystem::path& log_path);
+// Writes the crash log in `program_dir`, or in the per-user folder when that cannot take it; returns the
+// path the log went to, or an empty path when it could be written nowhere (never throws).
+std::filesystem::path write_crash_log_somewhere(const std::filesystem::path& program_dir,
+                                                std::string_view description);
 
-// The crash box when the log could not be written: the message, then that `log_path` could not be written.
-std::string crash_box_text_without_log(std::string_view message, const std::filesystem::path& log_path);
+// The lines of the crash box: "程序遇到异常:", the message, "", "详细崩溃日志已保存至:", the log path; with
+// an empty `log_path` the last two lines become one saying that the log could not be written.
+std::string crash_box_text(std::string_view message, const std::filesystem::path& log_path);
 
 }  // namespace corvane

@@ -38,6 +38,14 @@ std::filesystem::path base_folder() {
 #endif
 }
 
+bool base_folder_is_demo_plant() {
+#ifdef CORVANE_FIXED_BASE_DIR
+  return false;
+#else
+  return true;
+#endif
+}
+
 Settings default_settings(const std::filesystem::path& base) {
   Settings s;
   const std::filesystem::path svg_dir = base / "svg";
@@ -103,11 +111,13 @@ std::string settings_to_json_text(const Settings& settings) {
   return obj.dump(2, ' ', /*ensure_ascii=*/false, ordered_json::error_handler_t::replace);
 }
 
-void _save_config(const std::filesystem::path& config_path, const Settings& settings) {
+std::string _save_config(const std::filesystem::path& config_path, const Settings& settings) {
   try {
     write_text_file_atomic(config_path, settings_to_json_text(settings));
-  } catch (...) {
-    // Housekeeping: a settings file that cannot be written never disturbs the user.
+    return {};
+  } catch (const std::exception& failure) {
+    // Never thrown: the caller reports it where the user looks, a failed save must not stop a run.
+    return failure.what();
   }
 }
 

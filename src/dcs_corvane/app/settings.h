@@ -1,4 +1,5 @@
-// The nine settings of the workbench, their defaults and the settings file beside the program.
+// The nine settings of the workbench, their defaults and the settings file (beside the program, or in
+// the per-user folder when the program folder cannot be written).
 #pragma once
 
 #include <filesystem>
@@ -28,6 +29,9 @@ std::filesystem::path program_directory();
 // names another one.
 std::filesystem::path base_folder();
 
+// Whether base_folder() is the demo plant beside the executables (not a plant's own fixed folder).
+bool base_folder_is_demo_plant();
+
 // Built-in defaults derived from `base` (the drawing-export folder is tested for existence).
 Settings default_settings(const std::filesystem::path& base);
 
@@ -43,7 +47,8 @@ Settings merge_settings(const Settings& defaults, const nlohmann::ordered_json& 
 // The settings file text: the nine keys in order, two-blank indent, Chinese unescaped, no final newline.
 std::string settings_to_json_text(const Settings& settings);
 
-// Writes the settings file atomically; failures are ignored.
-void _save_config(const std::filesystem::path& config_path, const Settings& settings);
+// Writes the settings file atomically; returns "" or, when it could not be written, the cause naming
+// the file (never throws).
+std::string _save_config(const std::filesystem::path& config_path, const Settings& settings);
 
 }  // namespace corvane

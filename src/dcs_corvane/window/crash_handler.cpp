@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "dcs_corvane/app/crash_log.h"
+#include "dcs_corvane/app/own_files.h"
 #include "dcs_corvane/app/fault_log.h"
 #include "dcs_corvane/app/settings.h"
 
@@ -77,13 +78,12 @@ FailureText describe_failure(std::exception_ptr failure) {
 
 void _global_exception_handler(std::string_view kind, std::string_view message, std::string_view trace,
                                const std::filesystem::path& program_dir, const CrashBoxFn& show_box) {
-  const std::filesystem::path log_path = crash_log_path(program_dir);
-  // The box names the log only when it is really there.
-  const bool written = write_crash_log(log_path, crash_description(kind, message, trace));
+  // Empty when the log could be written nowhere; the box then says so.
+  const std::filesystem::path log_path =
+      write_crash_log_somewhere(program_dir, crash_description(kind, message, trace));
   try {
     show_box(QString::fromUtf8(kCrashBoxTitle.data(), static_cast<int>(kCrashBoxTitle.size())),
-             QString::fromStdString(written ? crash_box_text(message, log_path)
-                                            : crash_box_text_without_log(message, log_path)));
+             QString::fromStdString(crash_box_text(message, log_path)));
   } catch (...) {
     // A box that cannot be shown is ignored: the log is what remains.
   }
@@ -92,7 +92,8 @@ void _global_exception_handler(std::string_view kind, std::string_view message, 
 void install_global_exception_handler() {
   std::set_terminate(on_uncaught_failure);
   // Faults throw nothing that terminate() would see; they get the same log, and a dump beside it.
-  install_fault_log(crash_log_path(program_directory()));
+  // A fault is written where the other crash logs go: beside the program, else in the per-user folder.
+  install_fault_log(crash_log_path(own_files_folder(program_directory(), /*create=*/true).dir));
 }
 
 }  // namespace corvane::window

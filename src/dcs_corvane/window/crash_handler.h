@@ -25,9 +25,9 @@ struct FailureText {
 // Names the type and message of `failure` (a std::exception or anything else that was thrown).
 FailureText describe_failure(std::exception_ptr failure);
 
-// Writes the failure's description to the crash log in `program_dir`, replacing it, then shows the box,
-// which names the log, or says that it could not be written.
-// Neither a failed write nor a failed box escapes.
+// Writes the failure's description to the crash log in `program_dir` (in the per-user folder when that
+// cannot be written), replacing it, then shows the box naming where the log went or that it could not
+// be written. Neither a failed write nor a failed box escapes.
 void _global_exception_handler(std::string_view kind, std::string_view message, std::string_view trace,
                                const std::filesystem::path& program_dir,
                                const CrashBoxFn& show_box = show_crash_box);

@@ -10,6 +10,7 @@
 
 #include "common/files.h"
 #include "dcs_corvane/window/palette.h"
+#include "dcs_corvane/window/path_fields.h"
 #include "dcs_corvane/window/preview/preview_window.h"
 #include "dcs_corvane/window/qt_run_view.h"
 #include "dcs_corvane/window/widget_styles.h"
@@ -22,24 +23,26 @@ DcsCorvane::DcsCorvane(std::filesystem::path settings_dir, std::filesystem::path
       settings_dir_(std::move(settings_dir)),
       base_(std::move(base)),
       hooks_(default_window_hooks()),
-      text_settings_{{{"sw1_svg_dir", &Settings::sw1_svg_dir},
-                      {"sw1_gbp_dir", &Settings::sw1_gbp_dir},
-                      {"sw1_out_dir", &Settings::sw1_out_dir},
-                      {"sw1_jump_prefix", &Settings::sw1_jump_prefix},
-                      {"sw2_raw_dir", &Settings::sw2_raw_dir},
-                      {"sw2_sama_dir", &Settings::sw2_sama_dir},
-                      {"sw2_out_dir", &Settings::sw2_out_dir},
-                      {"sw2_prefix", &Settings::sw2_prefix}}},
+      text_settings_{{{"sw1_svg_dir", &Settings::sw1_svg_dir, true},
+                      {"sw1_gbp_dir", &Settings::sw1_gbp_dir, true},
+                      {"sw1_out_dir", &Settings::sw1_out_dir, true},
+                      {"sw1_jump_prefix", &Settings::sw1_jump_prefix, false},
+                      {"sw2_raw_dir", &Settings::sw2_raw_dir, true},
+                      {"sw2_sama_dir", &Settings::sw2_sama_dir, true},
+                      {"sw2_out_dir", &Settings::sw2_out_dir, true},
+                      {"sw2_prefix", &Settings::sw2_prefix, false}}},
       run_view_(std::make_unique<QtRunView>(*this)) {
   setWindowTitle("DCS Corvane");
   resize(1120, 820);
-  setMinimumSize(1020, 720);
+  // Small enough for a 1366×768 screen and for 1920×1080 at 150 % (1280×720 less the taskbar); the
+  // step views scroll when the window is smaller than they would like.
+  setMinimumSize(760, 520);
   setStyleSheet(QString("QMainWindow { background: %1; }").arg(COLOR_BG_MAIN));
   set_window_icon();
   // Stored values win key by key; a missing key takes its default, a stored empty text stays empty.
   initial_ = merge_settings(default_settings(base_), _load_config());
   _render_workspace();
-  restore_window_geometry(*this, get_window_state_path(settings_dir_));
+  place_on_screen(*this, restore_window_geometry(*this, get_window_state_path(settings_dir_)));
 }
 
 DcsCorvane::~DcsCorvane() { stop_worker(); }
@@ -65,7 +68,39 @@ nlohmann::ordered_json DcsCorvane::_load_config() const {
 }
 
 void DcsCorvane::_save_config() const {
-  corvane::_save_config(get_config_path(settings_dir_), current_values());
+  report_own_file_problem(corvane::_save_config(get_config_path(settings_dir_), current_values()));
+}
+
+void DcsCorvane::report_own_file_problem(const std::string& problem) const {
+  QLabel* secondary = lbl_status_sec_;
+  if (problem.empty()) {
+    // A later save that works clears the mark of an earlier failure.
+    if (secondary->text() != kOfflineMode) {
+      secondary->setText(kOfflineMode);
+      secondary->setToolTip({});
+    }
+    return;
+  }
+  const QString text = QString::fromStdString("设置未能保存: " + problem);
+  lbl_status_->setText(text);
+  // A run's status soon replaces the line above; this mark stays until a save works again.
+  secondary->setText("设置未保存");
+  secondary->setToolTip(text);
+}
+
+void DcsCorvane::announce_own_folders(const OwnFilesFolder& own, const BaseFolderChoice& base) {
+  if (!own.writable) {
+    report_own_file_problem("文件夹 " + path_to_utf8(own.dir) + " 不可写入，设置与窗口位置不会被保存");
+  } else if (!base.problem.empty()) {
+    set_status_text(QString::fromStdString(base.problem));
+  }
+  // Said once: the copy is made on the first start only.
+  if (base.copied_now) {
+    show_box(BoxKind::kInformation, "提示",
+             QString::fromStdString("程序目录不可写入，演示电厂已复制到:\n" + path_to_utf8(base.dir) +
+                                    "\n\n各目录的默认值指向这份副本；设置与窗口位置保存在:\n" +
+                                    path_to_utf8(own.dir)));
+  }
 }
 
 DcsCorvane::TextSetting* DcsCorvane::text_setting(std::string_view key) {
@@ -75,9 +110,14 @@ DcsCorvane::TextSetting* DcsCorvane::text_setting(std::string_view key) {
   return nullptr;
 }
 
+std::string DcsCorvane::TextSetting::value() const {
+  // A path is used as the cleaner makes it even while its field is still being edited.
+  return (path ? clean_path_field_text(field->text()) : field->text()).toStdString();
+}
+
 std::string DcsCorvane::text_value(std::string_view key) const {
   for (const TextSetting& setting : text_settings_) {
-    if (key == setting.key) return setting.field->text().toStdString();
+    if (key == setting.key) return setting.value();
   }
   return {};
 }
@@ -88,8 +128,7 @@ void DcsCorvane::set_text_value(std::string_view key, const std::string& value) 
 
 Settings DcsCorvane::current_values() const {
   Settings values;
-  for (const TextSetting& setting : text_settings_)
-    values.*setting.member = setting.field->text().toStdString();
+  for (const TextSetting& setting : text_settings_) values.*setting.member = setting.value();
   values.sw2_use_pinyin = pinyin_box_->isChecked();
   return values;
 }
@@ -120,7 +159,7 @@ void DcsCorvane::_choose_dir(std::string_view key) {
   const QString chosen =
       hooks_.choose_directory(this, "选择目录", QString::fromStdString(path_to_utf8(start)));
   if (chosen.isEmpty()) return;
-  setting->field->setText(chosen);
+  setting->field->setText(clean_path_field_text(chosen));
   _save_config();
 }
 
@@ -163,7 +202,9 @@ void DcsCorvane::show_box(BoxKind kind, const QString& title, const QString& tex
 }
 
 void DcsCorvane::closeEvent(QCloseEvent* event) {
-  save_window_geometry(*this, get_window_state_path(settings_dir_));
+  // Shown for as long as the window stays; the start-up check has already said when the folder
+  // cannot be written at all.
+  report_own_file_problem(save_window_geometry(*this, get_window_state_path(settings_dir_)));
   // The preview is a window of its own; left open it would keep the program running.
   if (preview_) preview_->close();
   stop_worker();

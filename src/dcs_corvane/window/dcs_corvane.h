@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "dcs_corvane/app/own_files.h"
 #include "dcs_corvane/app/settings.h"
 #include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/run/run_view.h"
@@ -52,8 +53,11 @@ class DcsCorvane : public QMainWindow {
 
   // Reads the settings file: the stored object, or an empty one.
   nlohmann::ordered_json _load_config() const;
-  // Writes the nine current values to the settings file; failures are ignored.
+  // Writes the nine current values to the settings file; a failure is shown on the status line.
   void _save_config() const;
+  // Tells what start-up chose for the program's own files: a folder that cannot be written on the
+  // status line, and once, in a box, that the demo plant was copied to a writable place.
+  void announce_own_folders(const OwnFilesFolder& own, const BaseFolderChoice& base);
 
   // Shows the view of `tab_id` ("step1", anything else is step 2); step 2 first takes the step-1 output
   // folder.
@@ -117,14 +121,22 @@ class DcsCorvane : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The secondary status text while nothing is wrong.
+  static constexpr const char* kOfflineMode = "离线运行模式";
+
   // One text setting and the field bound to it.
   struct TextSetting {
     const char* key;
     std::string Settings::*member;
+    bool path;  // a folder: cleaned of quotes and blanks, shown with the platform's separator
     QLineEdit* field = nullptr;
+    // The value the runs and the settings file take from the field.
+    std::string value() const;
   };
 
   void set_window_icon();
+  // Shows a settings or window file that could not be written ("" when the last write worked).
+  void report_own_file_problem(const std::string& problem) const;
   void _render_workspace();
   QWidget* build_header();
   QWidget* build_kpi_bar();
@@ -166,6 +178,7 @@ class DcsCorvane : public QMainWindow {
   QPushButton* btn_tab1_ = nullptr;
   QPushButton* btn_tab2_ = nullptr;
   QLabel* lbl_status_ = nullptr;
+  QLabel* lbl_status_sec_ = nullptr;  // "离线运行模式", or the mark of a settings file not saved
   RunConsole* sw1_log_ = nullptr;
   RunConsole* sw2_log_ = nullptr;
   QProgressBar* sw1_pbar_ = nullptr;

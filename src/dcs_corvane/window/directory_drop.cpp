@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "dcs_corvane/window/path_fields.h"
+
 namespace corvane::window {
 namespace {
 
@@ -54,7 +56,7 @@ QString dropped_folder(const QMimeData* data) {
   const QUrl url = data->urls().first();
   if (!url.isLocalFile()) return {};
   const QString path = url.toLocalFile();
-  return QFileInfo(path).isDir() ? QDir::cleanPath(path) : QString();
+  return QFileInfo(path).isDir() ? clean_path_field_text(QDir::cleanPath(path)) : QString();
 }
 
 void accept_folder_drops(QLineEdit* field, std::function<void(const QString& folder)> on_folder) {

@@ -13,7 +13,8 @@ namespace corvane::window {
 // `on_folder` is called with that folder's path. Other drags (files, text) are refused.
 void accept_folder_drops(QLineEdit* field, std::function<void(const QString& folder)> on_folder);
 
-// The local folder a drag carries (its first URL), or "" when it carries none.
+// The local folder a drag carries (its first URL) with the platform's separator, or "" when it carries
+// none.
 QString dropped_folder(const QMimeData* data);
 
 }  // namespace corvane::window

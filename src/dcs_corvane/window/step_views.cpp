@@ -13,6 +13,7 @@
 #include "dcs_corvane/window/directory_drop.h"
 #include "dcs_corvane/window/fonts.h"
 #include "dcs_corvane/window/palette.h"
+#include "dcs_corvane/window/path_fields.h"
 #include "dcs_corvane/window/run_console.h"
 #include "dcs_corvane/window/widget_styles.h"
 
@@ -73,7 +74,9 @@ void DcsCorvane::make_row(QGridLayout* grid, int row, const QString& label, std:
   field->setObjectName(setting->key);
   field->setFont(mono_font(9));
   field->setStyleSheet(field_sheet(COLOR_TEXT_MAIN));
-  field->setText(QString::fromStdString(initial_.*setting->member));
+  const QString stored = QString::fromStdString(initial_.*setting->member);
+  field->setText(setting->path ? clean_path_field_text(stored) : stored);
+  if (setting->path) clean_path_field_on_edit(field);
   setting->field = field;
   grid->addWidget(field, row, 1);
 
@@ -85,7 +88,7 @@ void DcsCorvane::make_row(QGridLayout* grid, int row, const QString& label, std:
     // A folder dropped on the field is taken and saved as a chosen one is.
     accept_folder_drops(field, [this, field](const QString& folder) {
       guarded([this, field, folder] {
-        field->setText(folder);
+        field->setText(clean_path_field_text(folder));
         _save_config();
       })();
     });

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "dcs_corvane/window/dcs_corvane.h"
@@ -62,6 +63,7 @@ void DcsCorvane::_render_workspace() {
 
   auto* content = new QWidget;
   content->setObjectName("content_container");
+  content->setStyleSheet(QString("QWidget#content_container { background: %1; }").arg(COLOR_BG_MAIN));
   content_layout_ = new QVBoxLayout(content);
   content_layout_->setContentsMargins(12, 0, 12, 4);
   content_layout_->setSpacing(0);
@@ -69,7 +71,14 @@ void DcsCorvane::_render_workspace() {
   step2_frame_ = _build_step2_view();
   content_layout_->addWidget(step1_frame_);
   content_layout_->addWidget(step2_frame_);
-  layout->addWidget(content, 1);
+  // On a small screen the step views scroll instead of being cut off.
+  auto* scroller = new QScrollArea;
+  scroller->setObjectName("content_scroll");
+  scroller->setWidget(content);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setStyleSheet(QString("QScrollArea#content_scroll { background: %1; }").arg(COLOR_BG_MAIN));
+  layout->addWidget(scroller, 1);
 
   layout->addWidget(build_status_bar());
   setCentralWidget(central);
@@ -159,10 +168,10 @@ QWidget* DcsCorvane::build_status_bar() {
   lbl_status_ = styled_label("", ui_font(8), COLOR_TEXT_REGULAR);
   lbl_status_->setObjectName("lbl_status");
   lbl_status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QLabel* secondary = styled_label("离线运行模式", ui_font(8), COLOR_TEXT_MUTED);
-  secondary->setObjectName("lbl_status_sec");
+  lbl_status_sec_ = styled_label(kOfflineMode, ui_font(8), COLOR_TEXT_MUTED);
+  lbl_status_sec_->setObjectName("lbl_status_sec");
   row->addWidget(lbl_status_, 1);
-  row->addWidget(secondary);
+  row->addWidget(lbl_status_sec_);
   return bar;
 }
 
