@@ -37,17 +37,18 @@ PreviewCatalog two_drawings() {
   value.id = "t1";
   PreviewCatalog catalog;
   catalog.from_report = true;
-  catalog.drawings.push_back(drawing("a.svg", {device("g1", MarkClass::kGuessed, true, "DCS05.X1"),
-                                               device("g2", MarkClass::kMissing),
-                                               device("g3", MarkClass::kConfirmed, true, "DCS05.X3"), value,
-                                               device("g4", MarkClass::kGuessed, false, "DCS05.X4")}));
+  catalog.drawings.push_back(drawing(
+      "a.svg", {device("g1", MarkClass::kGuessed, true, "DCS05.X1"), device("g2", MarkClass::kMissing),
+                device("g3", MarkClass::kConfirmed, true, "DCS05.X3"), value,
+                device("g4", MarkClass::kGuessed, false, "DCS05.X4")}));
   catalog.drawings.push_back(drawing("b.svg", {device("h1", MarkClass::kMissing),
                                                device("h2", MarkClass::kGuessed, std::nullopt, "DCS05.Y2"),
                                                device("h3", MarkClass::kGuessed, false, "DCS05.Y3")}));
   return catalog;
 }
 
-std::vector<std::string> walk(const PreviewCatalog& catalog, const PendingCorrections& pending, bool backwards) {
+std::vector<std::string> walk(const PreviewCatalog& catalog, const PendingCorrections& pending,
+                              bool backwards) {
   const std::vector<DeviceRef> order = open_device_order(catalog);
   std::vector<std::string> ids;
   std::optional<DeviceRef> at;
@@ -62,8 +63,7 @@ std::vector<std::string> walk(const PreviewCatalog& catalog, const PendingCorrec
 TEST(OpenDevicesTest, MissingThenUnknownGuessesThenGuessesAcrossDrawingsAndWrapping) {
   const PreviewCatalog catalog = two_drawings();
   const PendingCorrections none;
-  EXPECT_EQ(walk(catalog, none, false),
-            (std::vector<std::string>{"g2", "h1", "g4", "h3", "g1", "h2", "g2"}));
+  EXPECT_EQ(walk(catalog, none, false), (std::vector<std::string>{"g2", "h1", "g4", "h3", "g1", "h2", "g2"}));
   EXPECT_EQ(walk(catalog, none, true), (std::vector<std::string>{"h2", "g1", "h3", "g4", "h1", "g2", "h2"}));
 }
 
@@ -74,7 +74,8 @@ TEST(OpenDevicesTest, CorrectedDevicesAreSkippedAndCountAsDone) {
   table.add("b.svg", "h3", {"", 3});
   const PendingCorrections pending(catalog, table);
   ASSERT_EQ(pending.size(), 2u);
-  EXPECT_EQ(walk(catalog, pending, false), (std::vector<std::string>{"h1", "g4", "g1", "h2", "h1", "g4", "g1"}));
+  EXPECT_EQ(walk(catalog, pending, false),
+            (std::vector<std::string>{"h1", "g4", "g1", "h2", "h1", "g4", "g1"}));
 
   // Stepping on from the device just corrected continues after it, not from the start.
   const std::vector<DeviceRef> order = open_device_order(catalog);
@@ -93,8 +94,9 @@ TEST(OpenDevicesTest, EveryDeviceDoneGivesNothing) {
   catalog.drawings.push_back(drawing("a.svg", {device("g1", MarkClass::kMissing)}));
   ManualCorrections table;
   table.add("a.svg", "g1", {"", 2});
-  EXPECT_EQ(next_open_device(open_device_order(catalog), PendingCorrections(catalog, table), std::nullopt, false),
-            std::nullopt);
+  EXPECT_EQ(
+      next_open_device(open_device_order(catalog), PendingCorrections(catalog, table), std::nullopt, false),
+      std::nullopt);
 }
 
 TEST(PendingCorrectionsTest, ComparesTheTableWithWhatTheRunDid) {

@@ -22,8 +22,9 @@
 #include "window_test_support.h"
 
 #if defined(__unix__)
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
 
 using namespace corvane::window;
@@ -42,7 +43,8 @@ std::string read_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const std::filesystem::path kCorrectingDemoPlant = std::filesystem::path(CORVANE_SOURCE_DIR) / "examples" / "demo_plant";
+const std::filesystem::path kCorrectingDemoPlant =
+    std::filesystem::path(CORVANE_SOURCE_DIR) / "examples" / "demo_plant";
 
 std::unique_ptr<PreviewWindow> open_preview(const PreviewPlant& plant, const std::filesystem::path& table,
                                             const std::filesystem::path& library = {}) {
@@ -185,7 +187,9 @@ class PreviewCorrectingTest : public QObject {
 
   void rerunFromThePreviewAppliesTheCorrectionAndComesBackToTheSamePlace() {
     const std::filesystem::path& demo = kCorrectingDemoPlant;
-    const auto text_of = [](const std::filesystem::path& p) { return QString::fromStdString(corvane::path_to_utf8(p)); };
+    const auto text_of = [](const std::filesystem::path& p) {
+      return QString::fromStdString(corvane::path_to_utf8(p));
+    };
     WindowFixture fixture;
     auto main = fixture.open();
     field(*main, "sw1_svg_dir")->setText(text_of(demo / "svg"));

@@ -13,7 +13,8 @@ std::optional<int> open_tier(const Mark& mark) {
   return mark.in_library == false ? 1 : 2;
 }
 
-std::vector<DrawingProgress> drawing_progress(const PreviewCatalog& catalog, const PendingCorrections& pending) {
+std::vector<DrawingProgress> drawing_progress(const PreviewCatalog& catalog,
+                                              const PendingCorrections& pending) {
   std::vector<DrawingProgress> progress(catalog.drawings.size());
   for (size_t d = 0; d < catalog.drawings.size(); ++d) {
     const PreviewDrawing& drawing = catalog.drawings[d];
@@ -43,8 +44,9 @@ std::vector<DeviceRef> open_device_order(const PreviewCatalog& catalog) {
   return order;
 }
 
-std::optional<DeviceRef> next_open_device(const std::vector<DeviceRef>& order, const PendingCorrections& pending,
-                                          std::optional<DeviceRef> from, bool backwards) {
+std::optional<DeviceRef> next_open_device(const std::vector<DeviceRef>& order,
+                                          const PendingCorrections& pending, std::optional<DeviceRef> from,
+                                          bool backwards) {
   const size_t n = order.size();
   if (n == 0) return std::nullopt;
   const auto at = from ? std::find(order.begin(), order.end(), *from) : order.end();

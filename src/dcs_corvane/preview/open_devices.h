@@ -34,7 +34,8 @@ struct DrawingProgress {
 };
 
 // Progress of every drawing of `catalog`.
-std::vector<DrawingProgress> drawing_progress(const PreviewCatalog& catalog, const PendingCorrections& pending);
+std::vector<DrawingProgress> drawing_progress(const PreviewCatalog& catalog,
+                                              const PendingCorrections& pending);
 
 // Every open device by tier, then drawing, then mark order, including those corrected since the run (so
 // that stepping on from a device just corrected continues after it).
@@ -43,7 +44,8 @@ std::vector<DeviceRef> open_device_order(const PreviewCatalog& catalog);
 // The open device after `from` in `order` (before it when `backwards`), skipping corrected ones and
 // wrapping at the end; from the start (or the end) when `from` is not in the order. nullopt when every
 // device is done.
-std::optional<DeviceRef> next_open_device(const std::vector<DeviceRef>& order, const PendingCorrections& pending,
-                                          std::optional<DeviceRef> from, bool backwards);
+std::optional<DeviceRef> next_open_device(const std::vector<DeviceRef>& order,
+                                          const PendingCorrections& pending, std::optional<DeviceRef> from,
+                                          bool backwards);
 
 }  // namespace corvane::preview

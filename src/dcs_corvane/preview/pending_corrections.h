@@ -18,8 +18,8 @@ namespace corvane::preview {
 struct CorrectionTableState {
   std::filesystem::path file;  // where the table is, or where a first correction creates it
   bool exists = false;
-  size_t rows = 0;     // rows that hold a manual tag
-  std::string error;   // why the table cannot be read or would stop a run; "" when it is usable
+  size_t rows = 0;    // rows that hold a manual tag
+  std::string error;  // why the table cannot be read or would stop a run; "" when it is usable
   std::shared_ptr<const ManualCorrections> corrections;  // never null; empty for a missing or bad table
 };
 

@@ -26,7 +26,7 @@ struct PreviewFolders {
 
 // One drawing of the list.
 struct PreviewDrawing {
-  std::string name;  // the final SVG's file name, or the intermediate one when the drawing failed
+  std::string name;        // the final SVG's file name, or the intermediate one when the drawing failed
   std::string input_name;  // the intermediate SVG's file name (a correction table names drawings by it)
   std::array<std::filesystem::path, kDrawingFormCount> forms;  // an empty path: that form is unknown
   std::vector<Mark> marks;

@@ -29,12 +29,13 @@ QWidget* DcsCorvane::build_correction_table_row() {
   table_line_->setObjectName("sw2_correction_table");
   table_line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row->addWidget(table_line_, 1);
-  open_table_ = flat_button("打开修正表", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 2);
+  open_table_ =
+      flat_button("打开修正表", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 2);
   open_table_->setObjectName("btn_open_correction_table");
   connect(open_table_, &QPushButton::clicked, this, guarded([this] { _open_correction_table(); }));
   row->addWidget(open_table_);
-  QPushButton* make =
-      flat_button("生成待修正清单", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 2);
+  QPushButton* make = flat_button("生成待修正清单", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB,
+                                  COLOR_GOTO_BUTTON, 10, 2);
   make->setObjectName("btn_make_correction_table");
   make->setToolTip("由最近一次步骤 2 的运行报告生成修正表：列出每个未解析或猜测的设备，待填写人工测点");
   connect(make, &QPushButton::clicked, this, guarded([this] { _make_starting_table(); }));
@@ -52,7 +53,8 @@ void DcsCorvane::update_correction_table_line() {
   if (!table_line_) return;
   const std::filesystem::path file = correction_table_path();
   const preview::CorrectionTableState table =
-      file.empty() ? preview::CorrectionTableState{} : preview::read_correction_table_state(file, text_value("sw2_prefix"));
+      file.empty() ? preview::CorrectionTableState{}
+                   : preview::read_correction_table_state(file, text_value("sw2_prefix"));
   QString line = "人工修正表: 无";
   if (table.exists && table.error.empty()) {
     line = QString("人工修正表: %1（%2 条）").arg(path_text(file)).arg(table.rows);
@@ -75,7 +77,8 @@ void DcsCorvane::_open_correction_table() {
   try {
     hooks_.open_document(path_text(file));
   } catch (const std::exception& failure) {
-    show_box(BoxKind::kError, "打开失败", QString("无法打开修正表：%1").arg(QString::fromUtf8(failure.what())));
+    show_box(BoxKind::kError, "打开失败",
+             QString("无法打开修正表：%1").arg(QString::fromUtf8(failure.what())));
   }
 }
 
@@ -86,11 +89,13 @@ void DcsCorvane::_make_starting_table() {
     return;
   }
   try {
-    const StartingTable table = make_starting_table(report::default_report_dir(path_from_utf8(text_value("sw2_out_dir"))));
+    const StartingTable table =
+        make_starting_table(report::default_report_dir(path_from_utf8(text_value("sw2_out_dir"))));
     // The table holds an engineer's work: it is replaced only when asked to.
     if (path_exists(file) &&
-        !hooks_.ask_question(this, "生成待修正清单",
-                             QString("修正表已存在：\n%1\n\n覆盖它会丢失其中已填写的修正。是否覆盖？").arg(path_text(file))))
+        !hooks_.ask_question(
+            this, "生成待修正清单",
+            QString("修正表已存在：\n%1\n\n覆盖它会丢失其中已填写的修正。是否覆盖？").arg(path_text(file))))
       return;
     write_file_atomic(file, table.text, Durability::kOnDisk);
     set_status_text(QString("已生成待修正清单：%1（%2 个设备）").arg(path_text(file)).arg(table.rows));

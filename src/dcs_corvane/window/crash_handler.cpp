@@ -11,8 +11,8 @@
 #include <typeinfo>
 
 #include "dcs_corvane/app/crash_log.h"
-#include "dcs_corvane/app/own_files.h"
 #include "dcs_corvane/app/fault_log.h"
+#include "dcs_corvane/app/own_files.h"
 #include "dcs_corvane/app/settings.h"
 
 namespace corvane::window {

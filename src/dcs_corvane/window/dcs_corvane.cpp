@@ -187,9 +187,10 @@ void DcsCorvane::_open_preview() {
             guarded([this] { update_correction_table_line(); }));
   }
   // Read again on every opening: a run may have written the folders since.
-  preview_->set_folders({path_from_utf8(text_value("sw1_svg_dir")), path_from_utf8(text_value("sw2_raw_dir")),
-                         path_from_utf8(text_value("sw2_out_dir"))},
-                        {correction_table_path(), text_value("sw2_prefix"), path_from_utf8(text_value("sw2_sama_dir"))});
+  preview_->set_folders(
+      {path_from_utf8(text_value("sw1_svg_dir")), path_from_utf8(text_value("sw2_raw_dir")),
+       path_from_utf8(text_value("sw2_out_dir"))},
+      {correction_table_path(), text_value("sw2_prefix"), path_from_utf8(text_value("sw2_sama_dir"))});
   preview_->show();
   preview_->raise();
   preview_->activateWindow();

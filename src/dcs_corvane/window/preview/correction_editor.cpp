@@ -26,7 +26,8 @@ QString state_text(const std::optional<std::string>& table_tag, const preview::P
   } else {
     text = QString("修正表：%1").arg(QString::fromStdString(*table_tag));
   }
-  if (pending) text += pending->change == preview::PendingChange::kUndone ? "（已撤销，待重新运行）" : "（待重新运行）";
+  if (pending)
+    text += pending->change == preview::PendingChange::kUndone ? "（已撤销，待重新运行）" : "（待重新运行）";
   return text;
 }
 
@@ -60,12 +61,14 @@ CorrectionEditor::CorrectionEditor(QWidget* parent) : QWidget(parent) {
   caption->setBuddy(tag_);
   layout->addWidget(tag_);
 
-  save_ = flat_button("保存修正(&S)", ui_font(8, true), COLOR_WHITE, COLOR_SUCCESS, COLOR_SUCCESS_HOVER, 10, 4);
+  save_ =
+      flat_button("保存修正(&S)", ui_font(8, true), COLOR_WHITE, COLOR_SUCCESS, COLOR_SUCCESS_HOVER, 10, 4);
   save_->setObjectName("preview_save_correction");
-  exclude_ =
-      flat_button("排除（非设备）(&X)", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 4);
+  exclude_ = flat_button("排除（非设备）(&X)", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB,
+                         COLOR_GOTO_BUTTON, 10, 4);
   exclude_->setObjectName("preview_exclude");
-  undo_ = flat_button("撤销修正(&U)", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 4);
+  undo_ =
+      flat_button("撤销修正(&U)", ui_font(8), COLOR_TEXT_MAIN, COLOR_INACTIVE_TAB, COLOR_GOTO_BUTTON, 10, 4);
   undo_->setObjectName("preview_undo_correction");
   auto* buttons = new QGridLayout;
   buttons->setSpacing(4);
@@ -88,7 +91,8 @@ CorrectionEditor::CorrectionEditor(QWidget* parent) : QWidget(parent) {
   connect(undo_, &QPushButton::clicked, this, [this] { emit undo_requested(); });
   connect(tag_, &QLineEdit::textChanged, this, [this] { update_buttons(); });
   // Only typing asks for completions; a text set by the program or picked from the list does not.
-  connect(tag_, &QLineEdit::textEdited, this, [this](const QString& text) { emit completions_wanted(text.trimmed()); });
+  connect(tag_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { emit completions_wanted(text.trimmed()); });
   show_element(std::nullopt, std::nullopt, nullptr);
 }
 

@@ -75,7 +75,7 @@ class DrawingCanvas : public QGraphicsView {
   QGraphicsPixmapItem* picture_ = nullptr;
   std::vector<QGraphicsRectItem*> mark_items_;  // null where a mark has no box
   std::vector<preview::Mark> marks_;
-  std::vector<bool> pending_;                              // by mark index
+  std::vector<bool> pending_;                             // by mark index
   std::vector<QGraphicsSimpleTextItem*> pending_labels_;  // null where a mark is not pending
   QLabel* message_ = nullptr;
   QRectF view_box_;

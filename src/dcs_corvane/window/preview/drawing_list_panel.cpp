@@ -89,7 +89,8 @@ DrawingListPanel::DrawingListPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void DrawingListPanel::set_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog,
-                                   const std::string& keep_name, std::vector<preview::DrawingProgress> progress) {
+                                   const std::string& keep_name,
+                                   std::vector<preview::DrawingProgress> progress) {
   catalog_ = std::move(catalog);
   progress_ = std::move(progress);
   int keep = -1;

@@ -16,8 +16,10 @@ namespace corvane::window {
 namespace {
 
 // The cells a new row of the table gets beside drawing, id and tag, where the table has those columns.
-std::map<std::string, std::string> new_row_cells(const preview::PreviewDrawing& drawing, const preview::Mark& mark) {
-  std::map<std::string, std::string> cells{{"output", drawing.name}, {"tag", mark.tag}, {"stage", mark.stage}};
+std::map<std::string, std::string> new_row_cells(const preview::PreviewDrawing& drawing,
+                                                 const preview::Mark& mark) {
+  std::map<std::string, std::string> cells{
+      {"output", drawing.name}, {"tag", mark.tag}, {"stage", mark.stage}};
   if (mark.kind == preview::MarkKind::kDevice)
     cells["class"] = std::string(preview::mark_class_name(mark.mark_class));
   if (mark.in_library) cells["in_library"] = *mark.in_library ? "true" : "false";
@@ -68,8 +70,8 @@ void PreviewWindow::write_correction(const std::string& manual_tag) {
   const preview::Mark& mark = drawing.marks[mark_index];
   CorrectionEdit edit{drawing.input_name, mark.id, manual_tag, new_row_cells(drawing, mark)};
   try {
-    const CorrectionEditResult result = edit_correction_table(
-        setup_.table, edit, normalize_unit_prefix(trim_unicode(setup_.unit_prefix)));
+    const CorrectionEditResult result =
+        edit_correction_table(setup_.table, edit, normalize_unit_prefix(trim_unicode(setup_.unit_prefix)));
     apply_table(preview::read_correction_table_state(setup_.table, setup_.unit_prefix));
     list_->set_progress(progress_);
     std::vector<bool> pending(drawing.marks.size());
@@ -88,8 +90,10 @@ void PreviewWindow::write_correction(const std::string& manual_tag) {
 void PreviewWindow::apply_table(preview::CorrectionTableState table) {
   table_ = std::move(table);
   if (!table_.corrections) table_.corrections = std::make_shared<const ManualCorrections>();
-  pending_ = catalog_ ? preview::PendingCorrections(*catalog_, *table_.corrections) : preview::PendingCorrections();
-  progress_ = catalog_ ? preview::drawing_progress(*catalog_, pending_) : std::vector<preview::DrawingProgress>();
+  pending_ =
+      catalog_ ? preview::PendingCorrections(*catalog_, *table_.corrections) : preview::PendingCorrections();
+  progress_ =
+      catalog_ ? preview::drawing_progress(*catalog_, pending_) : std::vector<preview::DrawingProgress>();
   QString blocked;
   if (setup_.table.empty()) {
     blocked = "未设定步骤 2 输出目录，修正无处保存。";
@@ -111,10 +115,12 @@ void PreviewWindow::show_selected_details() {
   const preview::Mark& mark = drawing.marks[index];
   details_->show_mark(mark);
   std::optional<std::string> table_tag;
-  const DrawingCorrections* corrections = table_.corrections ? table_.corrections->find(drawing.input_name) : nullptr;
+  const DrawingCorrections* corrections =
+      table_.corrections ? table_.corrections->find(drawing.input_name) : nullptr;
   if (const ManualCorrection* correction = find_correction(corrections, mark.id))
     table_tag = correction->excluded() ? "-" : correction->tag;
-  editor_->show_element(mark, table_tag, pending_.find(static_cast<size_t>(current_), static_cast<size_t>(index)));
+  editor_->show_element(mark, table_tag,
+                        pending_.find(static_cast<size_t>(current_), static_cast<size_t>(index)));
 }
 
 void PreviewWindow::step_to_open_device(bool backwards) {
@@ -122,7 +128,8 @@ void PreviewWindow::step_to_open_device(bool backwards) {
   std::optional<preview::DeviceRef> from;
   if (current_ >= 0 && canvas_->selected_mark() >= 0)
     from = preview::DeviceRef{static_cast<size_t>(current_), static_cast<size_t>(canvas_->selected_mark())};
-  const std::optional<preview::DeviceRef> next = preview::next_open_device(open_order_, pending_, from, backwards);
+  const std::optional<preview::DeviceRef> next =
+      preview::next_open_device(open_order_, pending_, from, backwards);
   if (!next) {
     work_line_->setText("没有待处理的设备");
     return;

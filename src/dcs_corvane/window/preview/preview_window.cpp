@@ -4,8 +4,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -116,8 +116,9 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(editor_, &CorrectionEditor::undo_requested, this, &PreviewWindow::undo_selected);
   connect(editor_, &CorrectionEditor::completions_wanted, this, [this](const QString& text) {
     const int mark = canvas_->selected_mark();
-    const std::string domain = catalog_ && current_ >= 0 && mark >= 0 ? catalog_->drawings[current_].marks[mark].domain
-                                                                       : std::string();
+    const std::string domain = catalog_ && current_ >= 0 && mark >= 0
+                                   ? catalog_->drawings[current_].marks[mark].domain
+                                   : std::string();
     if (!text.isEmpty()) completion_->request(text, QString::fromStdString(domain));
   });
   connect(completion_, &PointCompletion::answered, editor_, &CorrectionEditor::offer_completions);
@@ -147,7 +148,8 @@ QWidget* PreviewWindow::build_toolbar() {
   QPushButton* next =
       flat_button("下一个待处理", ui_font(8, true), COLOR_WHITE, COLOR_PRIMARY, COLOR_PRIMARY_HOVER, 10, 3);
   next->setObjectName("preview_next_open");
-  next->setToolTip("选中下一个待处理的设备（快捷键 N；Shift+N 上一个）：先未解析，再逻辑图库中没有的猜测，再其余猜测");
+  next->setToolTip(
+      "选中下一个待处理的设备（快捷键 N；Shift+N 上一个）：先未解析，再逻辑图库中没有的猜测，再其余猜测");
   connect(next, &QPushButton::clicked, this, [this] { step_to_open_device(false); });
   row->addWidget(next);
   work_line_ = styled_label("", ui_font(8), COLOR_TEXT_MUTED);
@@ -247,9 +249,9 @@ void PreviewWindow::set_folders(const preview::PreviewFolders& folders, const Co
 
 void PreviewWindow::apply_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog,
                                   preview::CorrectionTableState table) {
-  const std::string keep_name = keep_place_                     ? keep_place_->drawing
+  const std::string keep_name = keep_place_                 ? keep_place_->drawing
                                 : catalog_ && current_ >= 0 ? catalog_->drawings[current_].name
-                                                              : std::string();
+                                                            : std::string();
   catalog_ = std::move(catalog);
   current_ = -1;
   open_order_ = preview::open_device_order(*catalog_);
@@ -275,7 +277,8 @@ void PreviewWindow::show_drawing(int index) {
   caption_->setText(QString::fromStdString(drawing.name));
   canvas_->set_marks(drawing.marks);
   std::vector<bool> pending(drawing.marks.size());
-  for (size_t m = 0; m < pending.size(); ++m) pending[m] = pending_.find(static_cast<size_t>(index), m) != nullptr;
+  for (size_t m = 0; m < pending.size(); ++m)
+    pending[m] = pending_.find(static_cast<size_t>(index), m) != nullptr;
   canvas_->set_pending_marks(pending);
   update_form_buttons();
   // After a run the same element is selected again and the view stays where it was.

@@ -99,7 +99,8 @@ class PreviewWindow : public QWidget {
     preview::MarkKind mark_kind = preview::MarkKind::kDevice;
   };
 
-  void apply_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog, preview::CorrectionTableState table);
+  void apply_catalog(std::shared_ptr<const preview::PreviewCatalog> catalog,
+                     preview::CorrectionTableState table);
   void apply_table(preview::CorrectionTableState table);
   void write_correction(const std::string& manual_tag);
   void show_selected_details();
