@@ -3,7 +3,12 @@
 #include "dcs_corvane/corrections/correction_table_edit.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#if defined(__unix__)
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "common/files.h"
 #include "corrections_test_support.h"
@@ -167,16 +172,23 @@ TEST_F(CorrectionTableEditTest, RefusedEditsLeaveTheFileAsItWas) {
   }
 }
 
-TEST_F(CorrectionTableEditTest, AFolderThatRefusesTheWriteKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+TEST_F(CorrectionTableEditTest, AWriteTheSystemRefusesKeepsTheOldFile) {
+#if defined(__unix__)
   write_bytes(table_, kStarting);
-  std::filesystem::permissions(dir_.path(),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // A write the system refuses, for root too: beyond the file size limit.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const rlimit tiny{16, saved.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &tiny);
   const std::string error =
       error_of([&] { edit_correction_table(table_, edit("泵房.svg", "g1", "P1"), ""); });
-  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
-  EXPECT_NE(error.find(path_to_utf8(dir_.path())), std::string::npos) << error;
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_NE(error.find(path_to_utf8(table_)), std::string::npos) << error;
   EXPECT_EQ(read_bytes(table_), kStarting);
+#else
+  GTEST_SKIP() << "the file size limit is a POSIX means; Windows's held files have their own tests";
+#endif
 }
 
 }  // namespace
