@@ -29,7 +29,10 @@ class LibraryPointsTest : public ::testing::Test {
     write_bytes(sama / "sub" / "SAMA0210010102.gbp", "10HFB02AA101,10lab20cp002;10LAB20CP001 10LAB20CP001");
     write_bytes(sama / "extra.goc", "P=20HAD10AA001\nQ=10LAB20CP003\n");
     write_bytes(sama / "notes.txt", "10HFB09AA999");
-    std::filesystem::create_symlink(sama / "gone.goc", sama / "dead.goc");
+    // A link to nothing: listed, but cannot be read. Where links cannot be made (Windows without the right)
+    // the case is left out.
+    std::error_code no_links;
+    std::filesystem::create_symlink(sama / "gone.goc", sama / "dead.goc", no_links);
   }
 
   TempDir dir_;
