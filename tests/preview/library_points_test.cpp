@@ -66,7 +66,8 @@ TEST_F(LibraryPointsTest, ReportsProgressAndStopsWhenAsked) {
       LibraryPoints::read(dir_.path(), [&](size_t done, size_t total) { calls.emplace_back(done, total); }));
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back().first, calls.back().second);
-  EXPECT_EQ(calls.back().second, 4u);  // the unreadable file counts, and adds nothing
+  // The unreadable file counts, and adds nothing (where a link could be made for it).
+  EXPECT_EQ(calls.back().second, std::filesystem::is_symlink(dir_.path() / "dead.goc") ? 4u : 3u);
 
   std::atomic<bool> stop = false;
   EXPECT_FALSE(LibraryPoints::read(
