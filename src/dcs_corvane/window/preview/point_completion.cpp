@@ -3,6 +3,7 @@
 
 #include <QMetaObject>
 
+#include "common/platform/thread_priority.h"
 #include "dcs_corvane/preview/library_points.h"
 
 namespace corvane::window {
@@ -36,6 +37,8 @@ void PointCompletion::set_library(const std::filesystem::path& sama_dir) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   stop_reading_ = stop;
   reader_.start([this, sama_dir, stop, generation] {
+    // Reading a large library takes seconds of CPU: the window and a run keep the upper hand.
+    platform::lower_helper_thread_priority();
     std::shared_ptr<const LibraryPoints> points;
     QString error;
     try {
