@@ -75,6 +75,10 @@ RawTable parse_raw(std::string_view bytes, const std::filesystem::path& file) {
   raw.read = read_correction_table_bytes(bytes, file);
   raw.mark = raw.read.encoding == TableEncoding::kUtf8Bom ? kUtf8Mark : std::string_view();
   raw.body = bytes.substr(raw.mark.size());
+  // Bytes that are no GBK characters are dropped when the table is read, so its records need not be those
+  // of the bytes: such a table is not edited in place (Excel never writes one).
+  if (raw.read.encoding == TableEncoding::kGbk && encode_gbk(decode_gbk(raw.body)) != raw.body)
+    throw_edit_error(file, "表中有不能按 GBK 读取的字节, 无法在原处修改; 请在表格程序中另存为 CSV 后再修正");
   raw.columns = find_correction_columns(raw.read.header, 1, file);
   return raw;
 }
