@@ -43,7 +43,8 @@ void check_corrections(const CorrectionTable& table, const ManualCorrections& co
 }
 
 // The correction of (drawing, id) in the table `bytes` as a run reads it; nullptr when none.
-std::optional<std::string> tag_in(const std::string& bytes, const std::string& drawing, const std::string& id) {
+std::optional<std::string> tag_in(const std::string& bytes, const std::string& drawing,
+                                  const std::string& id) {
   const CorrectionTable table = read_correction_table_bytes(bytes, "fuzz.csv");
   const ManualCorrections corrections = build_manual_corrections(table, "DCS05.");
   const ManualCorrection* correction = find_correction(corrections.find(drawing), id);
@@ -56,7 +57,8 @@ void check_edit(std::string_view bytes, const CorrectionTable& table) {
   const std::string drawing = table.rows.empty() ? "a.svg" : table.rows.front().drawing;
   const std::string id = table.rows.empty() ? "g1" : table.rows.front().id;
   CorrectionEdit edit{drawing, id, "P1", {{"output", "o.svg"}, {"tag", "DCS05.X"}}};
-  const EditedCorrectionTable set = edit_correction_table_bytes(std::string(bytes), "fuzz.csv", edit, "DCS05.");
+  const EditedCorrectionTable set =
+      edit_correction_table_bytes(std::string(bytes), "fuzz.csv", edit, "DCS05.");
   fuzzing::require(tag_in(set.bytes, drawing, id) == "DCS05.P1", "the saved tag is not what the table says");
   edit.manual_tag.clear();
   const EditedCorrectionTable undone = edit_correction_table_bytes(set.bytes, "fuzz.csv", edit, "DCS05.");

@@ -156,7 +156,8 @@ TEST_F(CorrectionTableEditTest, RefusedEditsLeaveTheFileAsItWas) {
        "人工修正表 " + file + ": 表是 GBK 编码, 无法写入 “P\xF0\x9F\x98\x80”"},
       {"a GBK table with bytes that are no GBK characters (its records need not be those of the text)",
        "drawing,id," GBK_MANUAL_TAG ",note\r\na.svg,e1,,x\x80y\r\n", edit("a.svg", "e2", "P2"),
-       "人工修正表 " + file + ": 表中有不能按 GBK 读取的字节, 无法在原处修改; 请在表格程序中另存为 CSV 后再修正"},
+       "人工修正表 " + file +
+           ": 表中有不能按 GBK 读取的字节, 无法在原处修改; 请在表格程序中另存为 CSV 后再修正"},
       {"a table the run refuses", "drawing,id,manual_tag\r\na.svg,e1,\"P1\r\n", edit("a.svg", "e2", "P2"),
        "人工修正表 " + file + " 第 2 行: 引号没有闭合"},
       {"a conflict elsewhere in the table", "drawing,id,manual_tag\r\nb.svg,e1,P1\r\nb.svg,e1,P2\r\n",
