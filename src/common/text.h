@@ -8,6 +8,9 @@
 
 namespace corvane {
 
+// The UTF-8 byte-order mark: Excel writes it, and reads a CSV file as UTF-8 only when it is there.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // ASCII whitespace trimming (space, \t, \n, \r, \f, \v), for the native-file grammar and step 1.
 std::string_view trim_ascii(std::string_view text);
 // Unicode whitespace trimming (Python's str.strip()), for step 2's text rules.

@@ -5,13 +5,12 @@
 
 #include "common/files.h"
 #include "common/platform/process.h"
+#include "common/text.h"
 
 namespace corvane {
 namespace {
 
 using nlohmann::ordered_json;
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // A stored text value; any other JSON type leaves the default in place (a number or null in a
 // folder field is more likely a hand edit gone wrong than a folder name).
@@ -70,7 +69,7 @@ ordered_json _load_config(const std::filesystem::path& config_path) {
     if (!path_exists(config_path)) return ordered_json::object();
     std::string text = read_file_bytes(config_path);
     // Editors on Windows like to prepend a byte-order mark; it carries no content.
-    if (text.starts_with(kUtf8Bom)) text.erase(0, kUtf8Bom.size());
+    if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
     ordered_json parsed = ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return ordered_json::object();
     return parsed;

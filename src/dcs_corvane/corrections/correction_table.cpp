@@ -15,8 +15,6 @@
 namespace corvane {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 [[noreturn]] void throw_unreadable(const std::filesystem::path& file, std::string_view cause) {
   throw CorvaneError(fmt::format("人工修正表 {} 无法读取: {}", path_to_utf8(file), cause));
 }
@@ -40,8 +38,8 @@ DecodedTable decode_table(std::string_view bytes, const std::filesystem::path& f
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     throw_unreadable(file, "这是 UTF-16 文本; 请在 Excel 中另存为“CSV UTF-8 (逗号分隔)”");
   }
-  if (bytes.starts_with(kByteOrderMark)) {
-    const std::string_view text = bytes.substr(kByteOrderMark.size());
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    const std::string_view text = bytes.substr(kUtf8ByteOrderMark.size());
     // The mark says UTF-8: a stray byte is damage, not another encoding.
     if (!valid_utf8(text)) throw_table_error(file, first_invalid_utf8_line(text), "不是有效的 UTF-8 文本");
     return {std::string(text), TableEncoding::kUtf8Bom};

@@ -20,8 +20,6 @@
 namespace corvane {
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 [[noreturn]] void throw_edit_error(const std::filesystem::path& file, std::string_view cause) {
   throw CorvaneError(fmt::format("人工修正表 {}: {}", path_to_utf8(file), cause));
 }
@@ -73,7 +71,7 @@ std::string line_end_text(LineEnd line_end) { return line_end == LineEnd::kCrLf 
 RawTable parse_raw(std::string_view bytes, const std::filesystem::path& file) {
   RawTable raw;
   raw.read = read_correction_table_bytes(bytes, file);
-  raw.mark = raw.read.encoding == TableEncoding::kUtf8Bom ? kUtf8Mark : std::string_view();
+  raw.mark = raw.read.encoding == TableEncoding::kUtf8Bom ? kUtf8ByteOrderMark : std::string_view();
   raw.body = bytes.substr(raw.mark.size());
   // Bytes that are no GBK characters are dropped when the table is read, so its records need not be those
   // of the bytes: such a table is not edited in place (Excel never writes one).
@@ -192,7 +190,9 @@ std::string spliced(const RawTable& raw, std::vector<Splice> splices) {
   return out;
 }
 
-std::string new_table_bytes() { return fmt::format("{}{}\r\n", kUtf8Mark, kNewCorrectionTableHeader); }
+std::string new_table_bytes() {
+  return fmt::format("{}{}\r\n", kUtf8ByteOrderMark, kNewCorrectionTableHeader);
+}
 
 }  // namespace
 

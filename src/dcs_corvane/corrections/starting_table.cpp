@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "dcs_corvane/report/devices_csv.h"
 
 namespace corvane {
@@ -99,7 +100,7 @@ StartingTable make_starting_table_from_json(std::string_view report_json,
     }
     if (text_member(report, "step") != "step2") throw CorvaneError("不是步骤 2 的报告");
     StartingTable table;
-    table.text = fmt::format("\xEF\xBB\xBF{}\r\n", kStartingTableHeader);
+    table.text = fmt::format("{}{}\r\n", kUtf8ByteOrderMark, kStartingTableHeader);
     for (const json& drawing : array_member(report, "drawings")) append_drawing_rows(drawing, table);
     if (const std::string output_dir = text_member(report, "output_dir"); !output_dir.empty()) {
       table.output_dir = path_from_utf8(output_dir);

@@ -133,7 +133,7 @@ std::string csv_text_field(std::string_view text) {
 }
 
 void emit_devices_csv(const RunReport& report, const TextSink& emit) {
-  emit("\xEF\xBB\xBF");  // tells Excel the file is UTF-8
+  emit(kUtf8ByteOrderMark);  // tells Excel the file is UTF-8
   if (report.step == Step::kStep1) {
     emit_step1_csv(report, emit);
   } else {

@@ -13,6 +13,7 @@
 #include "common/csv_records.h"
 #include "common/files.h"
 #include "common/platform/files.h"
+#include "common/text.h"
 
 namespace corvane::report {
 namespace {
@@ -78,7 +79,7 @@ std::unordered_map<std::string, EarlierDrawing> earlier_drawings(const std::file
   std::unordered_map<std::string, EarlierDrawing> drawings;
   std::string text = read_file_bytes(previous_csv);
   std::string_view rest(text);
-  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  if (rest.starts_with(kUtf8ByteOrderMark)) rest.remove_prefix(kUtf8ByteOrderMark.size());
   CsvReader reader(rest);
   CsvRecord record;
   if (!reader.next(record)) return drawings;

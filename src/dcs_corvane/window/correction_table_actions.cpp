@@ -11,14 +11,11 @@
 #include "dcs_corvane/window/fonts.h"
 #include "dcs_corvane/window/palette.h"
 #include "dcs_corvane/window/preview/preview_window.h"
+#include "dcs_corvane/window/qt_paths.h"
 #include "dcs_corvane/window/widget_styles.h"
 
 namespace corvane::window {
-namespace {
-
-QString path_text(const std::filesystem::path& path) { return QString::fromStdString(path_to_utf8(path)); }
-
-}  // namespace
+namespace {}  // namespace
 
 QWidget* DcsCorvane::build_correction_table_row() {
   auto* row_widget = new QWidget;
@@ -57,12 +54,12 @@ void DcsCorvane::update_correction_table_line() {
                    : preview::read_correction_table_state(file, text_value("sw2_prefix"));
   QString line = "人工修正表: 无";
   if (table.exists && table.error.empty()) {
-    line = QString("人工修正表: %1（%2 条）").arg(path_text(file)).arg(table.rows);
+    line = QString("人工修正表: %1（%2 条）").arg(path_qstring(file)).arg(table.rows);
   } else if (table.exists) {
-    line = QString("人工修正表: %1（有误，步骤 2 不会开始）").arg(path_text(file));
+    line = QString("人工修正表: %1（有误，步骤 2 不会开始）").arg(path_qstring(file));
   }
   table_line_->setText(line);
-  table_line_->setToolTip(table.error.empty() ? path_text(file) : QString::fromStdString(table.error));
+  table_line_->setToolTip(table.error.empty() ? path_qstring(file) : QString::fromStdString(table.error));
   open_table_->setEnabled(table.exists);
 }
 
@@ -71,11 +68,11 @@ QString DcsCorvane::correction_table_line() const { return table_line_ ? table_l
 void DcsCorvane::_open_correction_table() {
   const std::filesystem::path file = correction_table_path();
   if (file.empty() || !path_exists(file)) {
-    show_box(BoxKind::kWarning, "提示", "修正表尚不存在：\n" + path_text(file));
+    show_box(BoxKind::kWarning, "提示", "修正表尚不存在：\n" + path_qstring(file));
     return;
   }
   try {
-    hooks_.open_document(path_text(file));
+    hooks_.open_document(path_qstring(file));
   } catch (const std::exception& failure) {
     show_box(BoxKind::kError, "打开失败",
              QString("无法打开修正表：%1").arg(QString::fromUtf8(failure.what())));
@@ -93,12 +90,12 @@ void DcsCorvane::_make_starting_table() {
         make_starting_table(report::default_report_dir(path_from_utf8(text_value("sw2_out_dir"))));
     // The table holds an engineer's work: it is replaced only when asked to.
     if (path_exists(file) &&
-        !hooks_.ask_question(
-            this, "生成待修正清单",
-            QString("修正表已存在：\n%1\n\n覆盖它会丢失其中已填写的修正。是否覆盖？").arg(path_text(file))))
+        !hooks_.ask_question(this, "生成待修正清单",
+                             QString("修正表已存在：\n%1\n\n覆盖它会丢失其中已填写的修正。是否覆盖？")
+                                 .arg(path_qstring(file))))
       return;
     write_file_atomic(file, table.text, Durability::kOnDisk);
-    set_status_text(QString("已生成待修正清单：%1（%2 个设备）").arg(path_text(file)).arg(table.rows));
+    set_status_text(QString("已生成待修正清单：%1（%2 个设备）").arg(path_qstring(file)).arg(table.rows));
   } catch (const std::exception& failure) {
     show_box(BoxKind::kError, "生成待修正清单",
              QString("未能生成待修正清单：%1").arg(QString::fromUtf8(failure.what())));

@@ -12,6 +12,7 @@
 #include "dcs_corvane/window/palette.h"
 #include "dcs_corvane/window/path_fields.h"
 #include "dcs_corvane/window/preview/preview_window.h"
+#include "dcs_corvane/window/qt_paths.h"
 #include "dcs_corvane/window/qt_run_view.h"
 #include "dcs_corvane/window/widget_styles.h"
 #include "dcs_corvane/window/window_geometry.h"
@@ -53,7 +54,7 @@ void DcsCorvane::set_window_icon() {
   const std::filesystem::path candidates[] = {program_directory() / "dcs_app.ico"};
   for (const std::filesystem::path& candidate : candidates) {
     if (!path_exists(candidate)) continue;
-    const QString file = QString::fromStdString(path_to_utf8(candidate));
+    const QString file = path_qstring(candidate);
     // An icon file that exists but cannot be decoded is skipped, as if it were absent.
     if (!QImageReader(file).canRead()) continue;
     QIcon icon(file);
@@ -156,8 +157,7 @@ void DcsCorvane::_choose_dir(std::string_view key) {
   const std::string current = setting->field->text().toStdString();
   const std::filesystem::path start =
       !current.empty() && path_exists(path_from_utf8(current)) ? path_from_utf8(current) : base_;
-  const QString chosen =
-      hooks_.choose_directory(this, "选择目录", QString::fromStdString(path_to_utf8(start)));
+  const QString chosen = hooks_.choose_directory(this, "选择目录", path_qstring(start));
   if (chosen.isEmpty()) return;
   setting->field->setText(clean_path_field_text(chosen));
   _save_config();

@@ -10,6 +10,7 @@
 #include "dcs_corvane/report/report_writer.h"
 #include "dcs_corvane/report/run_report.h"
 #include "dcs_corvane/window/dcs_corvane.h"
+#include "dcs_corvane/window/qt_paths.h"
 #include "dcs_corvane/window/run_console.h"
 
 namespace corvane::window {
@@ -67,7 +68,7 @@ void QtRunView::run_recorded(const report::RunReport& report) {
   try {
     const std::filesystem::path dir =
         report::write_run_report(report, report::default_report_dir(path_from_utf8(report.output_dir)));
-    page = QString::fromStdString(path_to_utf8(dir / "index.html"));
+    page = path_qstring(dir / "index.html");
   } catch (const std::exception& failure) {
     error = QString::fromStdString(failure.what());
   }

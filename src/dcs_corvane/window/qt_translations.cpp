@@ -8,6 +8,7 @@
 
 #include "common/files.h"
 #include "dcs_corvane/app/settings.h"
+#include "dcs_corvane/window/qt_paths.h"
 
 namespace corvane::window {
 
@@ -15,7 +16,7 @@ bool install_qt_translations(QCoreApplication& app) {
   const QString folders[] = {
       QLibraryInfo::path(QLibraryInfo::TranslationsPath),
       // A program shipped without Qt installed carries the file beside itself.
-      QString::fromStdString(path_to_utf8(program_directory() / "translations")),
+      path_qstring(program_directory() / "translations"),
   };
   for (const QString& folder : folders) {
     auto* translator = new QTranslator(&app);

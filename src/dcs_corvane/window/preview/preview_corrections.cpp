@@ -74,10 +74,7 @@ void PreviewWindow::write_correction(const std::string& manual_tag) {
         edit_correction_table(setup_.table, edit, normalize_unit_prefix(trim_unicode(setup_.unit_prefix)));
     apply_table(preview::read_correction_table_state(setup_.table, setup_.unit_prefix));
     list_->set_progress(progress_);
-    std::vector<bool> pending(drawing.marks.size());
-    for (size_t m = 0; m < pending.size(); ++m)
-      pending[m] = pending_.find(static_cast<size_t>(current_), m) != nullptr;
-    canvas_->set_pending_marks(pending);
+    refresh_pending_marks();
     show_selected_details();
     editor_->show_outcome(saved_text(manual_tag, result), false);
     if (result.change != CorrectionChange::kNone) emit correction_table_changed();
@@ -102,6 +99,13 @@ void PreviewWindow::apply_table(preview::CorrectionTableState table) {
   }
   editor_->set_blocked(blocked);
   update_work_line();
+}
+
+void PreviewWindow::refresh_pending_marks() {
+  std::vector<bool> pending(catalog_->drawings[current_].marks.size());
+  for (size_t m = 0; m < pending.size(); ++m)
+    pending[m] = pending_.find(static_cast<size_t>(current_), m) != nullptr;
+  canvas_->set_pending_marks(pending);
 }
 
 void PreviewWindow::show_selected_details() {

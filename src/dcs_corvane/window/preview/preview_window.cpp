@@ -20,6 +20,7 @@
 #include "dcs_corvane/window/preview/mark_details_panel.h"
 #include "dcs_corvane/window/preview/mark_style.h"
 #include "dcs_corvane/window/preview/point_completion.h"
+#include "dcs_corvane/window/qt_paths.h"
 #include "dcs_corvane/window/widget_styles.h"
 
 namespace corvane::window {
@@ -45,8 +46,6 @@ QString form_name(DrawingForm form) {
   }
   return {};
 }
-
-QString path_text(const std::filesystem::path& path) { return QString::fromStdString(path_to_utf8(path)); }
 
 // A small swatch and its caption for the legend.
 QLabel* legend_entry(const QPen& pen, const QString& caption) {
@@ -276,10 +275,7 @@ void PreviewWindow::show_drawing(int index) {
   const preview::PreviewDrawing& drawing = catalog_->drawings[index];
   caption_->setText(QString::fromStdString(drawing.name));
   canvas_->set_marks(drawing.marks);
-  std::vector<bool> pending(drawing.marks.size());
-  for (size_t m = 0; m < pending.size(); ++m)
-    pending[m] = pending_.find(static_cast<size_t>(index), m) != nullptr;
-  canvas_->set_pending_marks(pending);
+  refresh_pending_marks();
   update_form_buttons();
   // After a run the same element is selected again and the view stays where it was.
   const std::optional<Place> place = std::exchange(keep_place_, std::nullopt);
@@ -306,7 +302,7 @@ void PreviewWindow::update_form_buttons() {
     const std::filesystem::path& path = drawing.form(form.form);
     QAbstractButton* button = forms_->button(static_cast<int>(form.form));
     button->setEnabled(!path.empty() && path_exists(path));
-    button->setToolTip(path.empty() ? QString("找不到此图纸的%1").arg(form.text) : path_text(path));
+    button->setToolTip(path.empty() ? QString("找不到此图纸的%1").arg(form.text) : path_qstring(path));
   }
 }
 
@@ -323,7 +319,7 @@ void PreviewWindow::request_render(bool keep_view) {
     emit drawing_shown();
     return;
   }
-  pending_path_ = path_text(path);
+  pending_path_ = path_qstring(path);
   pending_keep_view_ = keep_view;
   renderer_->request(pending_path_);
 }

@@ -104,6 +104,8 @@ class PreviewWindow : public QWidget {
   void apply_table(preview::CorrectionTableState table);
   void write_correction(const std::string& manual_tag);
   void show_selected_details();
+  // Shows on the canvas which marks of the current drawing wait for the next run.
+  void refresh_pending_marks();
   void update_work_line();
   void on_rendered(const RenderedDrawing& drawing);
   void on_mark_clicked(int index);
