@@ -29,6 +29,14 @@ std::vector<DrawingProgress> drawing_progress(const PreviewCatalog& catalog,
   return progress;
 }
 
+std::vector<size_t> visible_drawings(const std::vector<DrawingProgress>& progress, bool only_unresolved) {
+  std::vector<size_t> shown;
+  for (size_t i = 0; i < progress.size(); ++i) {
+    if (!only_unresolved || progress[i].needs_attention()) shown.push_back(i);
+  }
+  return shown;
+}
+
 std::vector<DeviceRef> open_device_order(const PreviewCatalog& catalog) {
   std::vector<std::tuple<int, size_t, size_t>> keyed;
   for (size_t d = 0; d < catalog.drawings.size(); ++d) {

@@ -37,6 +37,9 @@ struct DrawingProgress {
 std::vector<DrawingProgress> drawing_progress(const PreviewCatalog& catalog,
                                               const PendingCorrections& pending);
 
+// Indices of the drawings listed: all, or only those that need attention (`progress` by drawing index).
+std::vector<size_t> visible_drawings(const std::vector<DrawingProgress>& progress, bool only_unresolved);
+
 // Every open device by tier, then drawing, then mark order, including those corrected since the run (so
 // that stepping on from a device just corrected continues after it).
 std::vector<DeviceRef> open_device_order(const PreviewCatalog& catalog);

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "dcs_corvane/preview/open_devices.h"
 #include "dcs_corvane/preview/run_report_reader.h"
 #include "dcs_corvane/report/output_siblings.h"
 #include "dcs_corvane/run/svg_listing.h"
@@ -157,11 +158,7 @@ PreviewCatalog load_preview_catalog(const PreviewFolders& folders) {
 }
 
 std::vector<size_t> visible_drawings(const PreviewCatalog& catalog, bool only_unresolved) {
-  std::vector<size_t> shown;
-  for (size_t i = 0; i < catalog.drawings.size(); ++i) {
-    if (!only_unresolved || catalog.drawings[i].needs_attention()) shown.push_back(i);
-  }
-  return shown;
+  return visible_drawings(drawing_progress(catalog, PendingCorrections()), only_unresolved);
 }
 
 std::vector<SearchHit> search_catalog(const PreviewCatalog& catalog, std::string_view query, size_t limit) {

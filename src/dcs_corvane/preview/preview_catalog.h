@@ -55,7 +55,7 @@ struct PreviewCatalog {
 PreviewCatalog load_preview_catalog(const PreviewFolders& folders);
 
 // Indices of the drawings shown: all, or only those that need attention (a device missing its tag, or
-// failed).
+// failed), as the run left them.
 std::vector<size_t> visible_drawings(const PreviewCatalog& catalog, bool only_unresolved);
 
 // One place that matches a search.

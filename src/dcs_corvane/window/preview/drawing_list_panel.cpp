@@ -112,25 +112,18 @@ void DrawingListPanel::set_progress(std::vector<preview::DrawingProgress> progre
   refill_list(current ? current->data(kDrawingRole).toInt() : -1);
 }
 
-bool DrawingListPanel::needs_attention(size_t index) const {
-  // A device corrected in the table counts as done before the next run.
-  if (index < progress_.size()) return progress_[index].needs_attention();
-  return catalog_->drawings[index].needs_attention();
-}
-
 QListWidgetItem* DrawingListPanel::item_for(size_t index) const {
   const preview::PreviewDrawing& drawing = catalog_->drawings[index];
   QString text = QString::fromStdString(drawing.name) + "\n";
   text += drawing.failed ? QString("失败：%1").arg(QString::fromStdString(drawing.error))
                          : count_line(drawing, catalog_->from_report);
-  if (index < progress_.size() && progress_[index].open > 0)
-    text += QString(" · 待处理 %1").arg(progress_[index].open);
+  if (progress_[index].open > 0) text += QString(" · 待处理 %1").arg(progress_[index].open);
   auto* item = new QListWidgetItem(text);
   item->setData(kDrawingRole, static_cast<int>(index));
   item->setToolTip(text);
-  if (needs_attention(index)) {
+  if (progress_[index].needs_attention()) {
     item->setIcon(dot_icon(device_class_colour(preview::MarkClass::kMissing)));
-  } else if (index < progress_.size() && progress_[index].open > 0) {
+  } else if (progress_[index].open > 0) {
     item->setIcon(dot_icon(device_class_colour(preview::MarkClass::kGuessed)));
   } else {
     item->setIcon(dot_icon(Qt::transparent));
@@ -142,8 +135,8 @@ void DrawingListPanel::refill_list(int keep_drawing) {
   const QSignalBlocker quiet(drawings_);
   drawings_->clear();
   if (!catalog_) return;
-  for (size_t index = 0; index < catalog_->drawings.size(); ++index) {
-    if (only_unresolved_->isChecked() && !needs_attention(index)) continue;
+  // A device corrected in the table counts as done before the next run.
+  for (size_t index : preview::visible_drawings(progress_, only_unresolved_->isChecked())) {
     drawings_->addItem(item_for(index));
     if (static_cast<int>(index) == keep_drawing) drawings_->setCurrentRow(drawings_->count() - 1);
   }

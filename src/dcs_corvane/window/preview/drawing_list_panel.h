@@ -44,10 +44,9 @@ class DrawingListPanel : public QWidget {
   void refill_list(int keep_drawing);
   void run_search();
   QListWidgetItem* item_for(size_t index) const;
-  bool needs_attention(size_t index) const;
 
   std::shared_ptr<const preview::PreviewCatalog> catalog_;
-  std::vector<preview::DrawingProgress> progress_;  // by drawing index
+  std::vector<preview::DrawingProgress> progress_;  // by drawing index, one for each drawing of catalog_
   std::vector<preview::SearchHit> hits_;
   QCheckBox* only_unresolved_ = nullptr;
   QListWidget* drawings_ = nullptr;
