@@ -61,9 +61,11 @@ struct Plant {
   }
 };
 
-RunSummary run_step(Step step, RecordingView& view, const std::function<void()>& on_complete = nullptr) {
-  return step == Step::kStep1 ? _run_sw1_batch_thread(view, on_complete)
-                              : _run_sw2_batch_thread(view, on_complete);
+// `workers` 0: one per core, as the front ends run the steps.
+RunSummary run_step(Step step, RecordingView& view, const std::function<void()>& on_complete = nullptr,
+                    int workers = 0) {
+  return step == Step::kStep1 ? _run_sw1_batch_thread(view, on_complete, workers)
+                              : _run_sw2_batch_thread(view, on_complete, workers);
 }
 
 TEST(Step1Run, MissingDisplayFolderEndsWithItsLineAndStatus) {
@@ -256,7 +258,9 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
     }
     FailingSettingsView view(plant.settings, 6);
     int completions = 0;
-    const RunSummary summary = run_step(step, view, [&] { ++completions; });
+    // Two workers: a few drawings are done and logged before the failure, others still in flight.
+    const RunSummary summary = run_step(
+        step, view, [&] { ++completions; }, 2);
     EXPECT_EQ(summary.outcome, RunOutcome::kStoppedEarly);
     EXPECT_EQ(summary.total, 12);
     const std::vector<std::string> lines = view.lines(step);

@@ -8,7 +8,7 @@ namespace corvane {
 // failed file in either step shows); otherwise it is the summary of the step that stopped.
 RunSummary run_full_pipeline_worker(RunView& view) { return run_full_pipeline_worker(view, 0); }
 
-RunSummary run_full_pipeline_worker(RunView& view, int step1_workers) {
+RunSummary run_full_pipeline_worker(RunView& view, int workers) {
   // A bad correction table would stop step 2: it stops the pipeline before step 1 writes anything.
   if (!correction_table_usable(view)) return RunSummary{};
   RunSummary step2;
@@ -18,13 +18,16 @@ RunSummary run_full_pipeline_worker(RunView& view, int step1_workers) {
       [&] {
         view.switch_tab(Step::kStep2);
         step2_ran = true;
-        step2 = _run_sw2_batch_thread(view, [&] {
-          view.show_info("全流程完成",
-                         "DCS 原生转图 + 测点穿透直灌【两步全流程】已全部完成！\n\n"
-                         "所有图纸均已灌入标准变色脚本并清理杂物。");
-        });
+        step2 = _run_sw2_batch_thread(
+            view,
+            [&] {
+              view.show_info("全流程完成",
+                             "DCS 原生转图 + 测点穿透直灌【两步全流程】已全部完成！\n\n"
+                             "所有图纸均已灌入标准变色脚本并清理杂物。");
+            },
+            workers);
       },
-      step1_workers);
+      workers);
   if (!step2_ran) return step1;
   if (step2.outcome != RunOutcome::kCompleted) return step2;
   RunSummary both;

@@ -33,11 +33,14 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
 
 // The step-2 run over the intermediate folder; runs `on_complete` instead of the closing box.
 RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete = nullptr);
+// The same with `workers` threads that load and write drawings (0 or less: one per core); 1 runs the
+// whole step on the run's thread. Outputs, logs and reports are the same bytes for every count.
+RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete, int workers);
 
 // The worker body of the full pipeline (after the question and the clearing of both logs):
 // step 1, then on completion the step-2 view and step 2, then the "全流程完成" box.
 RunSummary run_full_pipeline_worker(RunView& view);
-// The same with `step1_workers` conversion threads in step 1 (0 or less: one per core).
-RunSummary run_full_pipeline_worker(RunView& view, int step1_workers);
+// The same with `workers` threads in each step (0 or less: one per core).
+RunSummary run_full_pipeline_worker(RunView& view, int workers);
 
 }  // namespace corvane

@@ -5,7 +5,11 @@
 namespace corvane {
 
 RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete) {
-  return Step2Run(view).run(on_complete);
+  return _run_sw2_batch_thread(view, on_complete, 0);
+}
+
+RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete, int workers) {
+  return Step2Run(view, workers).run(on_complete);
 }
 
 }  // namespace corvane

@@ -24,8 +24,9 @@ namespace corvane {
 // A step-2 run over the intermediate folder the settings name. Made and run once, on the run's thread.
 class Step2Run {
  public:
-  // Shows the running status and the opening line, then takes the settings.
-  explicit Step2Run(RunView& view);
+  // Shows the running status and the opening line, then takes the settings. `workers` threads load and
+  // write drawings (0 or less: one per core); with 1 the whole run stays on the run's thread.
+  explicit Step2Run(RunView& view, int workers = 0);
   Step2Run(const Step2Run&) = delete;
   Step2Run& operator=(const Step2Run&) = delete;
 
@@ -107,6 +108,9 @@ class Step2Run {
   const std::string prefix_;  // the settings' prefix without surrounding blanks
   const std::filesystem::path raw_dir_;
   const std::filesystem::path out_dir_;
+  const int workers_;
+  // How work behind the run is started: on a thread of its own, or on the run's thread when it is awaited.
+  const std::launch behind_;
   std::vector<std::string> entries_;
   InjectionSums sums_;
   std::string seconds_;
