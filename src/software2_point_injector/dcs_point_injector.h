@@ -131,6 +131,8 @@ struct TransformedDrawing {
   DevicePlan devices;              // resolved, still to be written into the document
   bool pinyin_jump_calls = false;  // jump calls still to be rewritten in pinyin
   InjectionResult result;
+  // What the resolution of this drawing is done with (sheets parsed ahead), freed with the drawing.
+  std::vector<std::shared_ptr<const void>> spent;
 };
 
 // One injector serves one batch run; its library indexes and caches live for the run.
@@ -197,8 +199,15 @@ class DcsPointInjector {
                                    const DeviceAnnotations& a);
   // Works out ahead the plans of the drawing's devices whose combination is not cached yet; any thread.
   void plan_device_resolutions(DevicePlan& plan, const std::string& drawing_dom) const;
-  // Drops the plans of a drawing's devices that were not resolved (children of a tagged group).
-  void release_unresolved_plans(const DevicePlan& plan);
+  // After a drawing's resolution: shows the loading threads the answers cached since the last drawing,
+  // and drops the plans of the drawing's devices that were not resolved (children of a tagged group,
+  // or every device of a drawing refused before its resolution).
+  void publish_answers(const std::vector<const DeviceAction*>& unresolved = {});
+  // The devices of a plan that carry a plan of their own.
+  static std::vector<const DeviceAction*> planned_actions(const DevicePlan& plan);
+  // Hands over what the resolution no longer needs and that loading threads made (sheets parsed ahead),
+  // to be freed on another thread, away from the resolution.
+  std::vector<std::shared_ptr<const void>> take_spent();
 
   // Reads the SAMA files of one sheet into the pin map, once per (drop, sheet, target domain).
   void parse_sama_sheet_blocks(int drop, int sheet, const std::string& target_dom);
@@ -242,7 +251,9 @@ class DcsPointInjector {
  private:
   void _index_sama();
 
-  // Caches an answer; the only way into sama_cache.
+  // The resolution of a planned combination that is not cached.
+  ResolutionTrace resolve_uncached(const ResolutionPlan& plan);
+  // Caches an answer; the only way into sama_cache (whose entries are never removed).
   const ResolutionTrace& remember(std::string key, ResolutionTrace trace);
   // The sheet as a loading thread parsed it ahead (null when none did); marks it as merged.
   std::shared_ptr<OnceValue<ParsedSheet>> take_sheet_parsed_ahead(const SheetTriple& triple);
@@ -256,6 +267,10 @@ class DcsPointInjector {
   // --- what loading threads work out ahead of the resolution (thread-safe) ---
   struct AheadMemo;
   std::shared_ptr<AheadMemo> ahead_;
+  // Cache keys remembered since the last publish_answers (views of sama_cache's keys).
+  std::vector<std::string_view> unpublished_;
+  // Sheets parsed ahead and merged, waiting to be freed with the drawing that merged them.
+  std::vector<std::shared_ptr<const void>> spent_;
 
   // --- the state pins of every block read into the pin map, upper-cased (for the report's library check) ---
   std::unordered_set<std::string> pin_points_;

@@ -112,10 +112,13 @@ DevicePlan plan_devices(Element* root) {
 DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
                              std::vector<DeviceRecord>* records) {
   DeviceCounts counts;
+  std::vector<const DeviceAction*> unresolved;  // planned ahead but not resolved: their plans go
   for (DeviceAction& action : plan.actions) {
     if (action.background) continue;
-    if (action.parent_group >= 0 && !plan.actions[static_cast<size_t>(action.parent_group)].tag.empty())
+    if (action.parent_group >= 0 && !plan.actions[static_cast<size_t>(action.parent_group)].tag.empty()) {
+      if (action.resolution) unresolved.push_back(&action);
       continue;
+    }
     DeviceAnnotations& a = action.annotations;
     // What a loading thread worked out ahead holds for the drawing's domain only.
     const bool prepared = !action.resolution_key.empty() && a.default_domain == injector.current_file_dom;
@@ -160,7 +163,7 @@ DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
       record.automatic = std::move(automatic);
     }
   }
-  injector.release_unresolved_plans(plan);
+  injector.publish_answers(unresolved);
   return counts;
 }
 

@@ -115,14 +115,14 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
   const std::string out_text = use_pinyin ? path_to_utf8(out_path) : out_svg_path;
   const std::string out_name = path_to_utf8(out_path.filename());
   if (same_file(in_path, out_path)) {
-    release_unresolved_plans(loaded.devices);
+    publish_answers(planned_actions(loaded.devices));
     throw CorvaneError(
         fmt::format("{}: 输出文件 {} 就是输入文件本身，已跳过以免覆盖输入", in_svg_path, out_text));
   }
   std::string key = output_key(out_path);
   if (auto earlier = written_outputs_.find(key);
       earlier != written_outputs_.end() && earlier->second != in_svg_path) {
-    release_unresolved_plans(loaded.devices);
+    publish_answers(planned_actions(loaded.devices));
     throw CorvaneError(fmt::format("{}: {} {} 与 {} 的输出重名，已跳过以免覆盖", in_svg_path,
                                    use_pinyin ? "拼音文件名" : "输出文件名", out_name, earlier->second));
   }
@@ -150,6 +150,7 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
     result.height = std::move(loaded.height);
     drawing.devices = std::move(loaded.devices);
     const DeviceCounts devices = resolve_devices(drawing.devices, *this, &result.devices);
+    drawing.spent = take_spent();
     result.valves_injected = devices.valves_injected;
     result.mod_3state = devices.mod_3state;
     result.sw_2state = devices.sw_2state;

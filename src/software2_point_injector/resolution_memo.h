@@ -7,7 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "software2_point_injector/dcs_point_injector.h"
 #include "software2_point_injector/sama_sheet_parser.h"
@@ -35,11 +37,14 @@ struct DcsPointInjector::AheadMemo {
   // has merged into the pin map, or is merging: it is never parsed ahead again.
   std::map<SheetTriple, std::shared_ptr<OnceValue<ParsedSheet>>> sheets;
 
-  // Guards `plans` and every insertion into the injector's resolution cache, so that a loading thread
-  // sees either the cached answer or the plan of an argument combination.
+  // Guards `plans` and `answered`.
   std::mutex plans_mutex;
   // Plans of the combinations not resolved yet, by cache key.
   std::unordered_map<std::string, std::shared_ptr<OnceValue<ResolutionPlan>>> plans;
+  // The keys of the resolution cache as far as the resolution has published them (after each drawing):
+  // views of the cache's own keys, which never change or go while the injector lives. A loading thread
+  // plans no combination found here; one cached but not published yet is planned in vain, no harm.
+  std::unordered_set<std::string_view> answered;
 };
 
 }  // namespace corvane

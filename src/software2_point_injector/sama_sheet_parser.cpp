@@ -209,6 +209,8 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
       }
     }
   }
+  // A loading thread made it: it is freed on another thread, with the drawing under way.
+  if (ahead) spent_.push_back(ahead);
 }
 
 std::shared_ptr<OnceValue<ParsedSheet>> DcsPointInjector::take_sheet_parsed_ahead(const SheetTriple& triple) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "common/regex.h"
 #include "common/text.h"
@@ -197,6 +198,10 @@ ResolutionTrace DcsPointInjector::answer_without_pin_map(const ResolutionContext
 
 ResolutionTrace DcsPointInjector::resolve_planned(const ResolutionPlan& plan) {
   if (auto hit = sama_cache.find(plan.cache_key); hit != sama_cache.end()) return hit->second;
+  return resolve_uncached(plan);
+}
+
+ResolutionTrace DcsPointInjector::resolve_uncached(const ResolutionPlan& plan) {
   if (plan.fast_path) return remember(plan.cache_key, *plan.fast_path);
   for (const auto& [drop, sheet, target_dom] : plan.sheets) parse_sama_sheet_blocks(drop, sheet, target_dom);
   for (const std::string& k : plan.pin_keys) {
@@ -215,45 +220,65 @@ ResolutionTrace DcsPointInjector::resolve_planned(const ResolutionPlan& plan) {
 ResolutionTrace DcsPointInjector::resolve_prepared(const std::string& key, const ResolutionPlan* plan,
                                                    const DeviceAnnotations& a) {
   if (auto hit = sama_cache.find(key); hit != sama_cache.end()) return hit->second;
-  if (plan) return resolve_planned(*plan);
-  return resolve_planned(plan_resolution(key, a, current_file_dom, false));
+  if (plan) return resolve_uncached(*plan);
+  return resolve_uncached(plan_resolution(key, a, current_file_dom, false));
 }
 
 const ResolutionTrace& DcsPointInjector::remember(std::string key, ResolutionTrace trace) {
-  // Loading threads look the cache up under the same lock; this thread alone changes it, so its own
-  // look-ups need none. (The key is a copy: the plan it may come from can go with its memo entry.)
-  std::lock_guard lock(ahead_->plans_mutex);
-  ahead_->plans.erase(key);
-  return sama_cache.emplace(std::move(key), std::move(trace)).first->second;
+  // Only this thread reads or changes the cache; loading threads see its keys once published.
+  auto [it, inserted] = sama_cache.emplace(std::move(key), std::move(trace));
+  if (inserted) unpublished_.push_back(it->first);
+  return it->second;
 }
 
 void DcsPointInjector::plan_device_resolutions(DevicePlan& plan, const std::string& drawing_dom) const {
+  std::vector<std::shared_ptr<OnceValue<ResolutionPlan>>> slots(plan.actions.size());
   for (DeviceAction& action : plan.actions) {
     if (action.background) continue;
-    DeviceAnnotations& a = action.annotations;
-    a.default_domain = drawing_dom;
-    action.resolution_key = resolution_key(a);
-    std::shared_ptr<OnceValue<ResolutionPlan>> slot;
-    {
-      std::lock_guard lock(ahead_->plans_mutex);
-      if (sama_cache.count(action.resolution_key) != 0) continue;  // answered already
-      std::shared_ptr<OnceValue<ResolutionPlan>>& entry = ahead_->plans[action.resolution_key];
+    action.annotations.default_domain = drawing_dom;
+    action.resolution_key = resolution_key(action.annotations);
+  }
+  {
+    // One lock per drawing; the plans themselves are worked out outside it. Devices of this drawing or
+    // of other drawings in flight that share a combination share its plan.
+    std::lock_guard lock(ahead_->plans_mutex);
+    for (size_t i = 0; i < plan.actions.size(); ++i) {
+      const std::string& key = plan.actions[i].resolution_key;
+      if (key.empty() || ahead_->answered.count(key) != 0) continue;
+      std::shared_ptr<OnceValue<ResolutionPlan>>& entry = ahead_->plans[key];
       if (!entry) entry = std::make_shared<OnceValue<ResolutionPlan>>();
-      slot = entry;
+      slots[i] = entry;
     }
-    const ResolutionPlan& planned =
-        slot->get([&] { return plan_resolution(action.resolution_key, a, drawing_dom, true); });
-    action.resolution = std::shared_ptr<const ResolutionPlan>(slot, &planned);
+  }
+  for (size_t i = 0; i < plan.actions.size(); ++i) {
+    if (!slots[i]) continue;
+    DeviceAction& action = plan.actions[i];
+    const ResolutionPlan& planned = slots[i]->get(
+        [&] { return plan_resolution(action.resolution_key, action.annotations, drawing_dom, true); });
+    action.resolution = std::shared_ptr<const ResolutionPlan>(std::move(slots[i]), &planned);
   }
 }
 
-void DcsPointInjector::release_unresolved_plans(const DevicePlan& plan) {
+void DcsPointInjector::publish_answers(const std::vector<const DeviceAction*>& unresolved) {
   std::lock_guard lock(ahead_->plans_mutex);
-  for (const DeviceAction& action : plan.actions) {
-    if (action.resolution && sama_cache.count(action.resolution_key) == 0) {
-      ahead_->plans.erase(action.resolution_key);
-    }
+  for (std::string_view key : unpublished_) {
+    ahead_->answered.insert(key);
+    ahead_->plans.erase(std::string(key));
+  }
+  unpublished_.clear();
+  for (const DeviceAction* action : unresolved) {
+    if (ahead_->answered.count(action->resolution_key) == 0) ahead_->plans.erase(action->resolution_key);
   }
 }
+
+std::vector<const DeviceAction*> DcsPointInjector::planned_actions(const DevicePlan& plan) {
+  std::vector<const DeviceAction*> out;
+  for (const DeviceAction& action : plan.actions) {
+    if (action.resolution) out.push_back(&action);
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<const void>> DcsPointInjector::take_spent() { return std::exchange(spent_, {}); }
 
 }  // namespace corvane

@@ -59,6 +59,7 @@ void write_and_release(TransformedDrawing& drawing) {
     ~Release() {
       drawing.document = Document();
       drawing.devices = DevicePlan();
+      drawing.spent.clear();
     }
   } release{drawing};
   DcsPointInjector::write_drawing(drawing);
@@ -83,6 +84,7 @@ RunSummary Step2Run::run(const std::function<void()>& on_complete) {
   log_closing();
   finish_report();
   frame_.close(run_report_, seconds_, on_complete, closing_box_text());
+  if (freeing_.valid()) freeing_.wait();
   return frame_.summary();
 }
 
@@ -297,6 +299,13 @@ void Step2Run::note_missing_sheets(const std::string& name) {
 void Step2Run::release_work() {
   preparing_.clear();
   pending_.clear();
+  if (workers_ > 1 && injector_) {
+    // Freeing the library's maps takes a while; the closing lines and the report need none of it.
+    freeing_ = std::async(std::launch::async, [injector = std::move(*injector_)]() mutable {
+      platform::lower_helper_thread_priority();
+      DcsPointInjector freed = std::move(injector);
+    });
+  }
   injector_.reset();
 }
 

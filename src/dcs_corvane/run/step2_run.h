@@ -127,6 +127,8 @@ class Step2Run {
   std::deque<PendingWrite> pending_;
   std::deque<PreparingText> preparing_;
   bool spool_broken_ = false;  // a drawing could not be spooled: later records stay in memory
+  // The injector being freed on a helper thread while the run closes (with more than one worker).
+  std::future<void> freeing_;
 };
 
 }  // namespace corvane
