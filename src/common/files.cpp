@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/platform/files.h"
+#include "common/platform/interrupt.h"
 #include "common/platform/process.h"
 #include "common/stale_temp_files.h"
 
@@ -76,6 +77,13 @@ void write_file_atomic(const fs::path& path, std::string_view data, Durability d
   std::string failure;
   std::FILE* file = platform::open_file(temp, "wb", failure);
   if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
+  // A second interrupt sweeps the temporaries and ends the process: one made after its sweep goes here.
+  if (platform::interrupt_ends_process()) {
+    std::fclose(file);
+    std::error_code ignored;
+    fs::remove(platform::extended_length_path(temp), ignored);
+    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": 运行被再次中断");
+  }
   // Where asked, the data reach the disk before the rename, so that after a power loss the target is
   // never a name without its data.
   if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {

@@ -232,8 +232,9 @@ std::shared_ptr<const ParsedSheet> DcsPointInjector::parse_sheet_ahead(const She
       slot = it->second = std::make_shared<OnceValue<ParsedSheet>>();
     }
   }
-  const auto& [drop, sheet, target_dom] = triple;
-  const ParsedSheet& parsed = slot->get([&] { return parse_sheet(sama_gbp_map, drop, sheet, target_dom); });
+  const ParsedSheet& parsed = slot->get([&] {
+    return parse_sheet(sama_gbp_map, std::get<0>(triple), std::get<1>(triple), std::get<2>(triple));
+  });
   return std::shared_ptr<const ParsedSheet>(slot, &parsed);
 }
 

@@ -13,4 +13,8 @@ void install_interrupt_handlers(void (*on_second)(), int status);
 // Whether an interrupt has arrived since the handlers were installed.
 bool interrupt_requested();
 
+// Whether a second interrupt is ending the process: raised before `on_second()` runs, so that a
+// temporary file made after that sweep is removed by its own writer (write_file_atomic) instead.
+bool interrupt_ends_process();
+
 }  // namespace corvane::platform

@@ -14,6 +14,7 @@ namespace corvane::platform {
 namespace {
 
 std::atomic<int> interrupts{0};
+std::atomic<bool> ending{false};
 int wake_pipe[2] = {-1, -1};
 void (*second_action)() = nullptr;
 int forced_status = 2;
@@ -34,6 +35,7 @@ void watch_for_second_interrupt() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     if (interrupts.load() < 2) continue;
+    ending.store(true);
     if (second_action != nullptr) second_action();
     ::_exit(forced_status);
   }
@@ -59,5 +61,7 @@ void install_interrupt_handlers(void (*on_second)(), int status) {
 }
 
 bool interrupt_requested() { return interrupts.load() > 0; }
+
+bool interrupt_ends_process() { return ending.load(); }
 
 }  // namespace corvane::platform

@@ -12,6 +12,7 @@ namespace corvane::platform {
 namespace {
 
 std::atomic<int> interrupts{0};
+std::atomic<bool> ending{false};
 void (*second_action)() = nullptr;
 int forced_status = 2;
 
@@ -20,6 +21,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   const int count = interrupts.fetch_add(1) + 1;
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
     if (count < 2) return TRUE;
+    ending.store(true);
     if (second_action != nullptr) second_action();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(forced_status));
     return TRUE;
@@ -42,5 +44,7 @@ void install_interrupt_handlers(void (*on_second)(), int status) {
 }
 
 bool interrupt_requested() { return interrupts.load() > 0; }
+
+bool interrupt_ends_process() { return ending.load(); }
 
 }  // namespace corvane::platform
