@@ -30,9 +30,9 @@ constexpr RunFrameTexts kStep2Texts{Step::kStep2,
                                     "[错误] 步骤 2 中止: {}",
                                     "步骤 2 全部完成"};
 
-// Drawings read ahead of the resolution, per worker, and at least. With the drawings being written
-// behind it (one per worker) they bound the drawings held in memory at once.
-constexpr int kLoadWindowPerWorker = 2;
+// Drawings read ahead of the resolution beyond one per worker (at least four in all). With the drawings
+// being written behind it (one per worker) they bound the drawings held in memory at once.
+constexpr int kLoadWindowBeyondWorkers = 2;
 constexpr int kMinLoadWindow = 4;
 // Drawings being turned into report text at once, behind the run, at least.
 constexpr size_t kMinPreparing = 2;
@@ -155,8 +155,8 @@ void Step2Run::inject_all() {
   // of one thread. With one worker everything runs here, one drawing after the other.
   const bool ahead = workers_ > 1;
   run_in_file_order<LoadedDrawing>(
-      static_cast<int>(entries_.size()), workers_, std::max(kMinLoadWindow, kLoadWindowPerWorker * workers_),
-      [](int) {},
+      static_cast<int>(entries_.size()), workers_,
+      std::max(kMinLoadWindow, workers_ + kLoadWindowBeyondWorkers), [](int) {},
       [this, ahead](int i) {
         const std::string& name = entries_[static_cast<size_t>(i)];
         LoadedDrawing loaded = injector_->load_drawing(path_to_utf8(raw_dir_ / path_from_utf8(name)));
