@@ -75,15 +75,13 @@ void write_file_atomic(const fs::path& path, std::string_view data, Durability d
   }
   const fs::path temp = target.parent_path() / path_from_utf8(stem + suffix);
   std::string failure;
-  std::FILE* file = platform::open_file(temp, "wb", failure);
-  if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
-  // A second interrupt sweeps the temporaries and ends the process: one made after its sweep goes here.
-  if (platform::interrupt_ends_process()) {
-    std::fclose(file);
-    std::error_code ignored;
-    fs::remove(platform::extended_length_path(temp), ignored);
+  // A second interrupt sweeps the temporaries and ends the process: none is made after its sweep.
+  if (!platform::begin_temp_creation()) {
     throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": 运行被再次中断");
   }
+  std::FILE* file = platform::open_file(temp, "wb", failure);
+  platform::end_temp_creation();
+  if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   // Where asked, the data reach the disk before the rename, so that after a power loss the target is
   // never a name without its data.
   if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
