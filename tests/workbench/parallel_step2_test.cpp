@@ -42,13 +42,18 @@ class PinyinEditingReportView : public RecordingView {
   int reads_ = 0;
 };
 
-// Every file below `dir` by its relative path, with its bytes; `root` becomes ROOT in the text.
+// Every file below `dir` by its relative path, with its bytes; `root` becomes ROOT in the text, also
+// where JSON text writes it (its backslashes doubled, on Windows).
 std::map<std::string, std::string> files_below(const fs::path& dir, const std::string& root) {
+  std::string json_root;
+  for (const char c : root) json_root += c == '\\' ? std::string("\\\\") : std::string(1, c);
   std::map<std::string, std::string> out;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     std::string text = read_text(entry.path());
-    for (size_t at; (at = text.find(root)) != std::string::npos;) text.replace(at, root.size(), "ROOT");
+    for (const std::string& form : {json_root, root}) {
+      for (size_t at; (at = text.find(form)) != std::string::npos;) text.replace(at, form.size(), "ROOT");
+    }
     out[path_to_utf8(fs::relative(entry.path(), dir))] = std::move(text);
   }
   return out;
