@@ -219,6 +219,49 @@ TEST_F(CliTest, OverridesWritesTheStartingCorrectionTableOfAStep2Run) {
   EXPECT_EQ(run_tool({"overrides"}, err()).status, 64);
 }
 
+TEST_F(CliTest, OverridesWritesBesideTheReportGivenNeverWhereTheReportPoints) {
+  // A report that names another output folder, one that exists, so a table placed by it would be written.
+  std::filesystem::create_directories(dir.path() / "elsewhere" / "2");
+  const std::string report =
+      nlohmann::json{
+          {"format", 1},
+          {"step", "step2"},
+          {"output_dir", dir.sub("elsewhere/2")},
+          {"drawings",
+           {{{"file", "a.svg"},
+             {"output", "a.svg"},
+             {"devices", {{{"id", "p1"}, {"tag", ""}, {"stage", "none"}, {"class", "missing"}}}}}}}}
+          .dump();
+  for (const char* folder : {"2-report", "copy", "old-report"})
+    write_text(dir.path() / folder / "report.json", report);
+  write_text(dir.path() / "saved.json", report);
+  const struct {
+    const char* report;
+    const char* table;
+  } cases[] = {
+      {"2-report", "2-overrides.csv"},
+      {"2-report/", "2-overrides.csv"},
+      {"2-report/report.json", "2-overrides.csv"},
+      {"copy", "copy-overrides.csv"},
+      {"copy/report.json", "copy-overrides.csv"},
+      {"old-report", "old-overrides.csv"},
+      {"saved.json", "saved-overrides.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    std::filesystem::remove(dir.path() / c.table);
+    const ToolRun made = run_tool({"overrides", "--report", dir.sub(c.report)}, err());
+    ASSERT_EQ(made.status, 0) << test::read_text(err());
+    EXPECT_EQ(made.out, "已写入人工修正表 " + dir.sub(c.table) + ": 1 个待确认的设备\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / c.table));
+  }
+  // Nothing beside or in the folder the report names.
+  std::vector<std::string> elsewhere;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "elsewhere"))
+    elsewhere.push_back(path_to_utf8(entry.path().lexically_relative(dir.path())));
+  EXPECT_EQ(elsewhere, std::vector<std::string>{"elsewhere/2"});
+}
+
 TEST_F(CliTest, PipelineTakesTheCorrectionTableNamedByOverrides) {
   const std::filesystem::path plant = std::filesystem::path(CORVANE_SOURCE_DIR) / "examples" / "demo_plant";
   const std::vector<std::string> pipeline = {"pipeline",

@@ -357,6 +357,33 @@ TEST(ReportPlaces, ReportFolderIsTheOutputFolderNamedWithReport) {
   EXPECT_EQ(report::relative_file_url("/a/b-report", "/a/b/x#1?.svg"), "../b/x%231%3F.svg");
 }
 
+TEST(ReportPlaces, StartingTableGoesBesideTheReportItIsMadeFrom) {
+  const struct {
+    const char* report_file;
+    const char* table;
+  } cases[] = {
+      {"/plant/2-report/report.json", "/plant/2-overrides.csv"},  // where the run wrote it: the run's table
+      {"/plant/2-report/./report.json", "/plant/2-overrides.csv"},
+      {"/plant/x/../2-report/report.json", "/plant/2-overrides.csv"},
+      {"/plant/2-report/REPORT.JSON", "/plant/2-overrides.csv"},
+      {"/厂/最终成图-report/report.json", "/厂/最终成图-overrides.csv"},
+      {"/plant/copy/report.json", "/plant/copy-overrides.csv"},  // a folder of another name keeps it
+      {"/plant/-report/report.json", "/plant/-report-overrides.csv"},
+      {"/plant/2-report-report/report.json", "/plant/2-report-overrides.csv"},
+      {"/plant/2-report.json", "/plant/2-overrides.csv"},  // a report file of its own name: after its stem
+      {"/plant/saved.json", "/plant/saved-overrides.csv"},
+      {"2-report/report.json", "2-overrides.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report_file);
+    EXPECT_EQ(report::overrides_file_beside_report(path_from_utf8(c.report_file)), path_from_utf8(c.table));
+  }
+  // A report folder given as "." is the current folder by its name.
+  const fs::path here = fs::current_path();
+  EXPECT_EQ(report::overrides_file_beside_report("report.json"),
+            here.parent_path() / path_from_utf8(path_to_utf8(here.filename()) + "-overrides.csv"));
+}
+
 TEST(ReportEscaping, TextsFromTheDrawingsCannotBreakOutOfTheirPlace) {
   struct Case {
     const char* text;
