@@ -3,9 +3,9 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "dcs_corvane/app/worker_count.h"
 #include "report_options.h"
 #include "terminal_view.h"
-#include "worker_count.h"
 
 namespace corvane::cli {
 

@@ -229,34 +229,52 @@ TEST(BatchRuns, FailureOutsideThePerFileStepIsLoggedAndStopsTheRunQuietly) {
 }
 
 // A view whose settings cannot be read from the given read on; it asks for the report, so that step-2
-// drawings are also being turned into report text when the failure comes.
+// drawings are also being turned into report text when the failure comes. It notes how many drawings
+// had been reported when the read failed.
 class FailingSettingsView : public RecordingView {
  public:
-  FailingSettingsView(Settings initial, int failing_read)
-      : RecordingView(std::move(initial)), left_(failing_read) {}
+  FailingSettingsView(Settings initial, Step step, int failing_read)
+      : RecordingView(std::move(initial)), step_(step), left_(failing_read) {}
   Settings current_settings() override {
-    if (--left_ <= 0) throw std::runtime_error("设置不可读");
+    if (--left_ <= 0) {
+      if (reported_at_failure < 0) reported_at_failure = successes(lines(step_));
+      throw std::runtime_error("设置不可读");
+    }
     return RecordingView::current_settings();
   }
   bool wants_run_report() const override { return true; }
 
+  static long successes(const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("] 成功 ") != std::string::npos; });
+  }
+
+  long reported_at_failure = -1;
+
  private:
+  Step step_;
   int left_;
 };
 
-// A failure in the middle of the drawings (both steps read a setting again per file), with other
+// A failure in the middle of the drawings (both steps read a setting again per file), with later
 // drawings still loading, converting or being written: the run waits for that work, then says it
-// stopped; every output it left is whole.
+// stopped; every output it left is whole. Step 1 runs on two workers, which hand out four drawings
+// before the first is reported, whatever the machine's core count; step 2 writes two drawings behind
+// the one it resolves. So the failure comes with drawings in hand that were not reported yet, and their
+// outputs are there, whole, when the run returns.
 TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
   for (const Step step : {Step::kStep1, Step::kStep2}) {
+    SCOPED_TRACE(step == Step::kStep1 ? "step 1" : "step 2");
     Plant plant;
     for (int i = 0; i < 12; ++i) {
       const std::string name = "d" + std::to_string(i) + ".svg";
       step == Step::kStep1 ? plant.display(name, test::kTinySvg) : plant.intermediate(name, test::kTinySvg);
     }
-    FailingSettingsView view(plant.settings, 6);
+    FailingSettingsView view(plant.settings, step, 6);
     int completions = 0;
-    const RunSummary summary = run_step(step, view, [&] { ++completions; });
+    const auto complete = [&] { ++completions; };
+    const RunSummary summary = step == Step::kStep1 ? _run_sw1_batch_thread(view, complete, 2)
+                                                    : _run_sw2_batch_thread(view, complete);
     EXPECT_EQ(summary.outcome, RunOutcome::kStoppedEarly);
     EXPECT_EQ(summary.total, 12);
     const std::vector<std::string> lines = view.lines(step);
@@ -266,12 +284,12 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
         std::string(step == Step::kStep1 ? "[错误] 步骤 1 中止: " : "[错误] 步骤 2 中止: ") + "设置不可读");
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(completions, 0);
+    const long successes = FailingSettingsView::successes(lines);
+    EXPECT_GE(successes, 1);
+    // Nothing was reported after the failure.
+    EXPECT_EQ(successes, view.reported_at_failure);
     const std::string out_dir =
         step == Step::kStep1 ? plant.settings.sw1_out_dir : plant.settings.sw2_out_dir;
-    const auto successes = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.find("] 成功 ") != std::string::npos;
-    });
-    EXPECT_GE(successes, 1);
     long outputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(path_from_utf8(out_dir))) {
       const std::string name = path_to_utf8(entry.path().filename());
@@ -279,7 +297,9 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
       EXPECT_EQ(name.find(kTempFileMarker), std::string::npos) << name;
       EXPECT_TRUE(read_text(entry.path()).ends_with("svg>")) << name;  // whole: up to the root end tag
     }
-    EXPECT_GE(outputs, successes);
+    // The drawings in hand but not reported at the failure were finished before the run returned.
+    EXPECT_GT(outputs, successes);
+    EXPECT_LT(outputs, 12);
   }
 }
 

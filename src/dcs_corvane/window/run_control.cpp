@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/files.h"
+#include "dcs_corvane/app/worker_count.h"
 #include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/preview/preview_window.h"
@@ -39,7 +40,9 @@ void DcsCorvane::_start_sw1_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw1_log_->clear();
-  start_worker([](RunView& view) { _run_sw1_batch_thread(view); }, false);
+  // CORVANE_WORKERS sets the step-1 conversion threads, as it does for the command-line tool.
+  const int workers = step1_workers_from_environment();
+  start_worker([workers](RunView& view) { _run_sw1_batch_thread(view, nullptr, workers); }, false);
 }
 
 void DcsCorvane::_start_sw2_batch() {
@@ -58,7 +61,8 @@ void DcsCorvane::_start_full_pipeline() {
   _switch_tab("step1");
   sw1_log_->clear();
   sw2_log_->clear();
-  start_worker([](RunView& view) { run_full_pipeline_worker(view); }, true);
+  const int workers = step1_workers_from_environment();
+  start_worker([workers](RunView& view) { run_full_pipeline_worker(view, workers); }, true);
 }
 
 void DcsCorvane::start_worker(std::function<void(RunView&)> body, bool writes_step2) {
