@@ -63,7 +63,8 @@ Settings SettingOptions::apply(Settings base) const {
 
 int batch_exit_status(const RunSummary& summary) {
   if (summary.outcome != RunOutcome::kCompleted) return kExitStopped;
-  return summary.success == summary.total ? kExitOk : kExitFailedFiles;
+  // A library file that could not be read changes tags as a failed drawing changes outputs.
+  return summary.success == summary.total && summary.library_read_failures == 0 ? kExitOk : kExitFailedFiles;
 }
 
 }  // namespace corvane::cli

@@ -9,7 +9,8 @@ namespace corvane {
 DcsPointInjector::DcsPointInjector(std::string sama_root_dir, std::optional<std::string> prefix)
     : sama_root(std::move(sama_root_dir)),
       custom_prefix(normalize_unit_prefix(prefix)),
-      scan_memo_(std::make_shared<ScanMemo>()) {
+      scan_memo_(std::make_shared<ScanMemo>()),
+      read_failures_(std::make_shared<LibraryReadFailures>()) {
   _index_sama();
 }
 

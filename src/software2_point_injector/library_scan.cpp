@@ -232,8 +232,9 @@ std::optional<FallbackTag> DcsPointInjector::find_fallback_tag(const ResolutionC
       if (!words) {
         try {
           fresh = distinct_in_order(scan_candidate_words(read_file_bytes(path_from_utf8(path))));
-        } catch (const std::exception&) {
-          fresh = std::nullopt;  // unreadable files are skipped without a word
+        } catch (const std::exception& e) {
+          read_failures_->note(path, e.what());  // skipped here; the run says which files failed
+          fresh = std::nullopt;
         }
         words = memo.enabled ? &memo.words_by_file.emplace(path, std::move(fresh)).first->second : &fresh;
       }

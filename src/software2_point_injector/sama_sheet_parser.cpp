@@ -117,8 +117,10 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
     std::string text;
     try {
       text = decode_gbk(read_file_bytes(path_from_utf8(path)));
-    } catch (const std::exception&) {
-      continue;  // unreadable sheet files are skipped without a word
+    } catch (const std::exception& e) {
+      // The rest of the sheet's files are still read; the run says which files failed.
+      read_failures_->note(path, e.what());
+      continue;
     }
 
     // Ordinary keys: the first block keeps a key, except against a block of the target domain.

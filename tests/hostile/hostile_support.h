@@ -54,7 +54,7 @@ inline bool has_temp_files(const fs::path& root) {
 }
 
 // A plant below a temp folder: displays in "in", native files in "native", step-1 output in "mid",
-// the SAMA library in "sama" and the step-2 output in "out".
+// the SAMA library in "sama" (empty) and the step-2 output in "out".
 struct Plant {
   TempDir root;
   Settings settings;
@@ -68,6 +68,7 @@ struct Plant {
     settings.sw2_prefix = "DCS05.";
     settings.sw2_use_pinyin = false;
     fs::create_directories(root.path() / "in");
+    fs::create_directories(root.path() / "sama");
   }
   fs::path dir(std::string_view name) const { return root.path() / path_from_utf8(name); }
   void put(std::string_view folder, std::string_view name, std::string_view bytes) const {
@@ -77,6 +78,13 @@ struct Plant {
     return read_text(dir(folder) / path_from_utf8(name));
   }
 };
+
+// One function block of a sheet that gives `point` as the motor's running state for the pin `pin`.
+inline std::string motor_sheet(std::string_view pin, std::string_view point) {
+  return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<itemGroup id=\"b\" utype=\"MotorCtrl\" "
+         "udefpros=\"[Name@l@@1@@P1@[AlgStOut@l@@1@@" +
+         std::string(pin) + "@[Running@l@@1@@UNIT1:" + std::string(point) + "@\">\n</itemGroup>\n";
+}
 
 // The per-file lines of a run ("[k/n] 成功 ..." or "[k/n] 失败 ..."), keyed by file name.
 // `name` is found after the status word, so names with blanks and colons work.

@@ -91,9 +91,10 @@ class PermissionTest : public ::testing::Test {
   void TearDown() override {
     for (const fs::path& path : locked_) chmod(path.c_str(), fs::is_directory(path) ? 0777 : 0644);
   }
-  // Takes every permission from a file (0) or the write permission from a folder (0555).
-  void lock(const fs::path& path) {
-    ASSERT_EQ(chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0), 0);
+  // Takes every permission from a file (0) or the write permission from a folder (0555); with `all`, every
+  // permission from a folder too.
+  void lock(const fs::path& path, bool all = false) {
+    ASSERT_EQ(chmod(path.c_str(), fs::is_directory(path) && !all ? 0555 : 0), 0);
     locked_.push_back(path);
   }
   // The line of one file in the printed run log.
@@ -146,14 +147,7 @@ TEST_F(PermissionTest, UnreadableDisplayAndNativeFileFailTheirDisplayAndTheRunGo
   EXPECT_EQ(entry_names(plant.dir("mid")), std::vector<std::string>{"plain.svg"});
 }
 
-// One function block of a sheet that gives `point` as the motor's running state for the pin `pin`.
-std::string motor_sheet(std::string_view pin, std::string_view point) {
-  return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<itemGroup id=\"b\" utype=\"MotorCtrl\" "
-         "udefpros=\"[Name@l@@1@@P1@[AlgStOut@l@@1@@" +
-         std::string(pin) + "@[Running@l@@1@@UNIT1:" + std::string(point) + "@\">\n</itemGroup>\n";
-}
-
-TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndTheDrawingStillConverts) {
+TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndCountedAndTheDrawingStillConverts) {
   plant.put("sama", "domain021/drop001/SAMA0210010101.gbp", motor_sheet("g1p0101o1", "10HFB10AP101ZS"));
   plant.put("sama", "domain021/drop001/SAMA0210010102.gbp", motor_sheet("g1p0102o1", "10HFB10AP102ZS"));
   lock(plant.dir("sama") / "domain021/drop001/SAMA0210010102.gbp");
@@ -168,12 +162,30 @@ TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndTheDrawingStillConvert
   const CliRun run =
       run_cli({"step2", "--raw-dir", plant.settings.sw2_raw_dir, "--sama-dir", plant.settings.sw2_sama_dir,
                "--out-dir", plant.settings.sw2_out_dir, "--prefix", "DCS05.", "--no-pinyin"});
-  EXPECT_EQ(run.status, 0) << run.out;
+  // The drawing is written, but its tags may lack what the sheet held: the run says so in its status.
+  EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(printed_line(run.out, "drawing.svg").find("] 成功 drawing.svg"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("] SAMA 文件读取失败 1 个\n"), std::string::npos) << run.out;
   const std::string out = plant.get("out", "drawing.svg");
   EXPECT_NE(out.find("DCS05.10HFB10AP101ZS"), std::string::npos) << out;
   // Nothing of the unreadable sheet was read, neither by the pin map nor by the library scan.
   EXPECT_EQ(out.find("10HFB10AP102ZS"), std::string::npos) << out;
+}
+
+TEST_F(PermissionTest, ALibraryFolderThatCannotBeListedStopsStep2BeforeAnyDrawing) {
+  plant.put("sama", "SAMA0210010101.gbp", motor_sheet("g1p0101o1", "10HFB10AP101ZS"));
+  plant.put("mid", "drawing.svg", kPermissionDisplay);
+  lock(plant.dir("sama"), /*all=*/true);
+
+  const CliRun run =
+      run_cli({"step2", "--raw-dir", plant.settings.sw2_raw_dir, "--sama-dir", plant.settings.sw2_sama_dir,
+               "--out-dir", plant.settings.sw2_out_dir, "--no-pinyin"});
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find("] [错误] SAMA 逻辑图库目录不存在或不可读: " + plant.settings.sw2_sama_dir + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(printed_line(run.out, "drawing.svg"), "") << run.out;
+  EXPECT_TRUE(entry_names(plant.dir("out")).empty());
 }
 
 TEST_F(PermissionTest, AnUnwritableOutputFolderFailsEachDrawingAndKeepsWhatItHolds) {

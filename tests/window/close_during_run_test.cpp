@@ -76,6 +76,7 @@ class CloseDuringRunTest : public QObject {
     settings.sw2_out_dir = corvane::path_to_utf8(root / "最终");
     settings.sw2_use_pinyin = false;
     std::filesystem::create_directories(root / "显示图");
+    std::filesystem::create_directories(root / "sama");
     std::filesystem::create_directories(root / "参考");
     const corvane::DcsRawTranslator translator;
     for (int i = 0; i < kDrawingsInTheRun; ++i) {

@@ -18,7 +18,8 @@ namespace {
 const std::filesystem::path kDisplays =
     std::filesystem::path(CORVANE_TEST_DIR) / "fixtures" / "step1_displays";
 
-// Points the step-1 fields at the fixture displays and fresh output folders below the base folder.
+// Points the step-1 fields at the fixture displays and fresh output folders below the base folder, and the
+// library field at an empty library.
 void use_fixture_folders(WindowFixture& fixture, DcsCorvane& window) {
   const auto text = [](const std::filesystem::path& path) {
     return QString::fromStdString(corvane::path_to_utf8(path));
@@ -26,7 +27,8 @@ void use_fixture_folders(WindowFixture& fixture, DcsCorvane& window) {
   field(window, "sw1_svg_dir")->setText(text(kDisplays));
   field(window, "sw1_gbp_dir")->setText(text(fixture.base_dir() / "无工程"));
   field(window, "sw1_out_dir")->setText(text(fixture.base_dir() / "中间"));
-  field(window, "sw2_sama_dir")->setText(text(fixture.base_dir() / "无 SAMA"));
+  std::filesystem::create_directories(fixture.base_dir() / "空 SAMA");
+  field(window, "sw2_sama_dir")->setText(text(fixture.base_dir() / "空 SAMA"));
   field(window, "sw2_out_dir")->setText(text(fixture.base_dir() / "最终"));
 }
 

@@ -38,7 +38,8 @@ std::vector<std::string> per_file_rests(const std::vector<std::string>& lines, s
   return rests;
 }
 
-// A plant below a temp folder, with a Chinese folder name on the display side.
+// A plant below a temp folder, with a Chinese folder name on the display side and a project folder (native
+// files and SAMA library) that holds one library file without points.
 struct Plant {
   TempDir root;
   Settings settings;
@@ -52,6 +53,7 @@ struct Plant {
     settings.sw2_prefix = "DCS05.";
     settings.sw2_use_pinyin = false;
     std::filesystem::create_directories(root.path() / path_from_utf8("显示图"));
+    write_text(root.path() / "project" / "library.goc", "<library/>");
   }
   void display(std::string_view name, std::string_view content) {
     write_text(root.path() / path_from_utf8("显示图") / path_from_utf8(name), content);
@@ -308,7 +310,6 @@ TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
   plant.intermediate("good.svg", test::kTinySvg);
   plant.intermediate("bad.svg", test::kBrokenSvg);
   plant.settings.sw2_prefix = " DCS05 ";
-  plant.settings.sw2_sama_dir = plant.root.sub("no_library");
   plant.settings.sw2_out_dir = plant.root.sub("完成/2");
   RecordingView view(plant.settings);
 
@@ -321,7 +322,7 @@ TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[0], kBanner2);
   EXPECT_EQ(lines[1], "找到 2 张待直灌 SVG 图纸，正在索引 SAMA 逻辑图库...");
-  EXPECT_EQ(lines[2], "已索引 SAMA 逻辑图文件 0 个，测点前缀设为: DCS05.");
+  EXPECT_EQ(lines[2], "已索引 SAMA 逻辑图文件 1 个，测点前缀设为: DCS05.");
   const std::vector<std::string> rests = per_file_rests(lines, 3, 2);
   EXPECT_TRUE(rests[0].starts_with("失败 bad.svg: ")) << rests[0];
   EXPECT_EQ(rests[1], "成功 good.svg -> 灌入变色: 0 (3态:0, 2态:0), 模拟量:0, 拔除小锁子:0");

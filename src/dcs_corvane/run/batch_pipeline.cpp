@@ -1,6 +1,7 @@
 // The worker body of the full pipeline: step 1, then the step-2 view and step 2 on the same thread.
 #include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/run/run_corrections.h"
+#include "dcs_corvane/run/run_library.h"
 
 namespace corvane {
 
@@ -9,7 +10,9 @@ namespace corvane {
 RunSummary run_full_pipeline_worker(RunView& view) { return run_full_pipeline_worker(view, 0); }
 
 RunSummary run_full_pipeline_worker(RunView& view, int step1_workers) {
-  // A bad correction table would stop step 2: it stops the pipeline before step 1 writes anything.
+  // A missing library or a bad correction table would stop step 2: they stop the pipeline before step 1
+  // writes anything.
+  if (!library_usable(view, view.current_settings().sw2_sama_dir)) return RunSummary{};
   if (!correction_table_usable(view)) return RunSummary{};
   RunSummary step2;
   bool step2_ran = false;
@@ -31,6 +34,7 @@ RunSummary run_full_pipeline_worker(RunView& view, int step1_workers) {
   both.outcome = RunOutcome::kCompleted;
   both.total = step1.total + step2.total;
   both.success = step1.success + step2.success;
+  both.library_read_failures = step2.library_read_failures;
   return both;
 }
 

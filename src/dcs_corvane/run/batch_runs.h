@@ -24,6 +24,7 @@ struct RunSummary {
   RunOutcome outcome = RunOutcome::kStoppedEarly;
   int total = 0;
   int success = 0;
+  int library_read_failures = 0;  // step 2: library files that could not be read (counted as a failure)
 };
 
 // The step-1 run over the display folder; runs `on_complete` instead of the closing box.

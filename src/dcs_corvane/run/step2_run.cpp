@@ -13,6 +13,7 @@
 #include "dcs_corvane/report/drawing_text.h"
 #include "dcs_corvane/report/report_spool.h"
 #include "dcs_corvane/run/ordered_parallel.h"
+#include "dcs_corvane/run/run_library.h"
 #include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/run/svg_listing.h"
 
@@ -81,10 +82,18 @@ RunSummary Step2Run::run(const std::function<void()>& on_complete) {
   log_closing();
   finish_report();
   frame_.close(run_report_, seconds_, on_complete, closing_box_text());
-  return frame_.summary();
+  RunSummary summary = frame_.summary();
+  summary.library_read_failures = static_cast<int>(run_report_.library_read_failures.size());
+  return summary;
 }
 
 bool Step2Run::prepare() {
+  // Without its library the run would guess every tag: a missing or unreadable library folder stops it
+  // before anything is written.
+  if (!library_usable(view_, settings_.sw2_sama_dir)) {
+    frame_.end_early();
+    return false;
+  }
   // The correction table is read before the output folder is made: a bad one stops the run before any
   // file is written.
   const std::optional<std::filesystem::path> file =
@@ -106,6 +115,7 @@ bool Step2Run::process() {
   injector_.emplace(settings_.sw2_sama_dir, prefix_);
   frame_.log(fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}", injector_->indexed_file_count(),
                          injector_->custom_prefix));
+  if (injector_->indexed_file_count() == 0) frame_.log(empty_library_line(settings_.sw2_sama_dir));
   if (corrections_) {
     injector_->set_manual_corrections(corrections_->corrections);
     frame_.log(corrections_read_line(*corrections_));
@@ -119,6 +129,7 @@ bool Step2Run::process() {
     throw;
   }
   seconds_ = format_seconds(clock.seconds());
+  note_library_read_failures();
   release_work();
   return true;
 }
@@ -135,9 +146,10 @@ void Step2Run::start_report() {
   if (view_.wants_run_report()) run_report_.spool = report::ReportSpool::create();
   corrected_ids_.resize(entries_.size());
   // The records say whether the library knows each tag, whichever way the report is made.
-  library_words_ = std::async(std::launch::async, [paths = injector_->all_goc.distinct_paths()] {
+  library_words_ = std::async(std::launch::async, [paths = injector_->all_goc.distinct_paths(),
+                                                   failures = injector_->library_read_failures()] {
                      platform::lower_helper_thread_priority();
-                     return std::make_shared<const LibraryWords>(LibraryWords::read(paths));
+                     return std::make_shared<const LibraryWords>(LibraryWords::read(paths, failures.get()));
                    }).share();
 }
 
@@ -282,6 +294,12 @@ void Step2Run::note_missing_sheets(const std::string& name) {
   }
 }
 
+void Step2Run::note_library_read_failures() {
+  // The words thread reads every library file: its failures are all in once it has ended.
+  library_words_.wait();
+  run_report_.library_read_failures = injector_->library_read_failures()->list();
+}
+
 void Step2Run::release_work() {
   preparing_.clear();
   pending_.clear();
@@ -297,6 +315,8 @@ void Step2Run::log_closing() {
   frame_.log(fmt::format("汇总: 注入变色设备 {} 个 (连续三态 {} 个, 开关二态 {} 个)", sums_.valves, sums_.mod,
                          sums_.sw));
   frame_.log(fmt::format("模拟量点位: {} 个 | 清理拔除小锁子: {} 个", sums_.tele, sums_.padlocks));
+  if (!run_report_.library_read_failures.empty())
+    frame_.log(library_read_failures_line(run_report_.library_read_failures.size()));
   frame_.log(fmt::format("输出目录: {}", settings_.sw2_out_dir));
   frame_.log(rule + "\n");
   view_.set_status(fmt::format("全部完成！成功 {}/{} 张，总注入设备 {} 个，耗时 {} 秒", summary.success,
@@ -316,9 +336,12 @@ std::string Step2Run::closing_box_text() const {
       "• 处理图纸: {}/{} 张 (耗时 {} 秒)\n"
       "• 注入变色设备: {} 个 (三态调门 {} 个, 二态开关 {} 个)\n"
       "• 格式化模拟量: {} 个\n"
-      "• 拔除清理小锁子: {} 个\n\n"
+      "• 拔除清理小锁子: {} 个\n{}\n"
       "输出目录: {}",
       summary.success, summary.total, seconds_, sums_.valves, sums_.mod, sums_.sw, sums_.tele, sums_.padlocks,
+      run_report_.library_read_failures.empty()
+          ? std::string()
+          : fmt::format("• SAMA 文件读取失败: {} 个\n", run_report_.library_read_failures.size()),
       settings_.sw2_out_dir);
 }
 

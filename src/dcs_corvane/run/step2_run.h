@@ -91,6 +91,8 @@ class Step2Run {
   void spool_oldest();
   // Notes the sheets missing from the library that `name`'s resolution named first.
   void note_missing_sheets(const std::string& name);
+  // Takes the library files that could not be read into the report, once the words thread has ended.
+  void note_library_read_failures();
   // Waits for the work still in flight and frees the injector, as the run's memory did before its close.
   void release_work();
   // Logs the closing lines and sets the closing status.
