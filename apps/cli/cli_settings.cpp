@@ -63,7 +63,7 @@ Settings SettingOptions::apply(Settings base) const {
 
 int batch_exit_status(const RunSummary& summary) {
   if (summary.outcome != RunOutcome::kCompleted) return kExitStopped;
-  return summary.success == summary.total ? kExitOk : kExitFailedFiles;
+  return summary.success == summary.total && !summary.close_failed ? kExitOk : kExitFailedFiles;
 }
 
 }  // namespace corvane::cli

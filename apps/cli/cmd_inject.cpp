@@ -8,6 +8,7 @@
 #include "cli_settings.h"
 #include "commands.h"
 #include "dcs_corvane/app/settings.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
 namespace corvane::cli {
@@ -49,7 +50,7 @@ int run_inject(const InjectOptions& options) {
     std::cout << result_json(result).dump(2) << '\n';
     return kExitOk;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << failure_text(e, "转换图纸 " + options.in) << '\n';
     return kExitFailedFiles;
   }
 }
