@@ -64,7 +64,8 @@ Settings SettingOptions::apply(Settings base) const {
 int batch_exit_status(const RunSummary& summary) {
   if (summary.outcome != RunOutcome::kCompleted) return kExitStopped;
   // A library file that could not be read changes tags as a failed drawing changes outputs.
-  return summary.success == summary.total && summary.library_read_failures == 0 ? kExitOk : kExitFailedFiles;
+  const bool all_whole = summary.success == summary.total && summary.library_read_failures == 0;
+  return all_whole && !summary.close_failed ? kExitOk : kExitFailedFiles;
 }
 
 }  // namespace corvane::cli

@@ -49,7 +49,7 @@ class SettingOptions {
 };
 
 // The exit status of a batch command: 0 all files succeeded, 1 some failed (drawings, or library files that
-// could not be read), 2 stopped or never started.
+// could not be read, or the run's close ran out of memory), 2 stopped or never started.
 int batch_exit_status(const RunSummary& summary);
 
 }  // namespace corvane::cli

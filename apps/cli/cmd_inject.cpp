@@ -8,6 +8,7 @@
 #include "cli_settings.h"
 #include "commands.h"
 #include "dcs_corvane/app/settings.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "library_state.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
@@ -52,7 +53,7 @@ int run_inject(const InjectOptions& options) {
     std::cout << result_json(result).dump(2) << '\n';
     return with_library_read_failures(injector, kExitOk);
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << failure_text(e, "转换图纸 " + options.in) << '\n';
     return kExitFailedFiles;
   }
 }

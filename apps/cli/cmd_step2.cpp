@@ -30,7 +30,7 @@ void add_step2_command(CLI::App& app, CommandAction& action) {
       TerminalView view(options->apply(load_cli_settings()));
       if (!overrides->empty()) view.set_correction_table_file(*overrides);
       if (reports->enabled()) {
-        view.on_run_recorded([&reports](const report::RunReport& report) { reports->write(report); });
+        view.on_run_recorded([&reports](const report::RunReport& report) { return reports->write(report); });
       }
       const int status = batch_exit_status(_run_sw2_batch_thread(view));
       return reports->finish(status);

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "common/error.h"
@@ -49,11 +50,14 @@ fs::path final_output_path(const std::string& out_svg_path, bool use_pinyin) {
   return out_path;
 }
 
-// Whatever else goes wrong still reaches the run log with the drawing's name.
+// Whatever else goes wrong still reaches the run log with the drawing's name. Memory running out stays
+// what it is, so that the run can say so.
 [[noreturn]] void rethrow_naming(const std::string& in_svg_path) {
   try {
     throw;
   } catch (const CorvaneError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
     throw CorvaneError(fmt::format("{}: {}", in_svg_path, e.what()));

@@ -80,9 +80,9 @@ TEST(DiskFull, ADrawingThatNoLongerFitsFailsWithItsLineAndLeavesNoPartialFile) {
     const fs::path out_dir = plant.dir(step == Step::kStep1 ? "mid" : "out");
     const std::vector<std::string> lines = run_with_file_size_limit(plant, step, kLimit);
     const std::string large = line_for(lines, "large.svg");
-    EXPECT_NE(large.find("] 失败 large.svg: 无法写入文件 " + path_to_utf8(out_dir / "large.svg") +
-                         ": File too large"),
-              std::string::npos)
+    EXPECT_NE(
+        large.find("] 失败 large.svg: 无法写入文件 " + path_to_utf8(out_dir / "large.svg") + ": 文件过大"),
+        std::string::npos)
         << ::testing::PrintToString(lines);
     for (const char* name : {"small_a.svg", "small_b.svg"}) {
       EXPECT_NE(line_for(lines, name).find("] 成功 "), std::string::npos) << ::testing::PrintToString(lines);

@@ -133,14 +133,14 @@ TEST_F(PermissionTest, UnreadableDisplayAndNativeFileFailTheirDisplayAndTheRunGo
   EXPECT_EQ(run.status, 1) << run.out;
   const std::string locked = printed_line(run.out, "locked.svg");
   EXPECT_NE(locked.find("] 失败 locked.svg: 无法读取文件 " + path_to_utf8(plant.dir("in") / "locked.svg") +
-                        ": Permission denied"),
+                        ": 权限不足"),
             std::string::npos)
       << run.out;
   // A native file that cannot be read fails its display: converting it without its objects would
   // quietly give a drawing with no devices.
   const std::string paired = printed_line(run.out, "paired.svg");
   EXPECT_NE(paired.find("] 失败 paired.svg: 无法读取文件 " +
-                        path_to_utf8(plant.dir("native") / "paired.gbp") + ": Permission denied"),
+                        path_to_utf8(plant.dir("native") / "paired.gbp") + ": 权限不足"),
             std::string::npos)
       << run.out;
   EXPECT_NE(printed_line(run.out, "plain.svg").find("] 成功 plain.svg"), std::string::npos) << run.out;
@@ -221,10 +221,10 @@ TEST_F(PermissionTest, AnUnwritableOutputFolderFailsEachDrawingAndKeepsWhatItHol
     const CliRun run = run_cli(c.args);
     EXPECT_EQ(run.status, 1) << run.out;
     for (const std::string& name : c.names) {
-      EXPECT_NE(printed_line(run.out, name)
-                    .find("] 失败 " + name + ": 无法写入文件 " + path_to_utf8(c.out_dir / name) +
-                          ": Permission denied"),
-                std::string::npos)
+      EXPECT_NE(
+          printed_line(run.out, name)
+              .find("] 失败 " + name + ": 无法写入文件 " + path_to_utf8(c.out_dir / name) + ": 权限不足"),
+          std::string::npos)
           << run.out;
     }
   }

@@ -424,13 +424,20 @@ TEST(FullPipeline, Step2RunsOverTheStep1OutputEvenWhenEveryStep1FileFailed) {
   plant.display("bad.svg", test::kBrokenSvg);
   plant.settings.sw2_raw_dir = plant.root.sub("stale input");  // replaced by the step-1 output on the switch
   RecordingView view(plant.settings);
-  // Nothing reached the step-1 output, so step 2 finds no drawing and no final box follows.
-  EXPECT_EQ(run_full_pipeline_worker(view).outcome, RunOutcome::kNoSvg);
+  // Nothing reached the step-1 output, so step 2 finds no drawing; the pipeline completed with a failed
+  // display, and its box says so.
+  const RunSummary summary = run_full_pipeline_worker(view);
+  EXPECT_EQ(summary.outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(summary.total, 1);
+  EXPECT_EQ(summary.success, 0);
   EXPECT_EQ(view.lines(Step::kStep2),
             (std::vector<std::string>{
                 kBanner2, "[警告] 在 " + plant.settings.sw1_out_dir + " 中未找到待处理的 SVG 图纸！"}));
   EXPECT_EQ(view.events_starting("tab"), std::vector<std::string>{"tab 2"});
-  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.boxes, (std::vector<std::pair<std::string, std::string>>{
+                            {"全流程完成",
+                             "DCS 原生转图 + 测点穿透直灌【两步全流程】已结束，部分图纸未能转换：\n\n"
+                             "• 步骤 1 失败: 1/1 张\n• 步骤 2: 没有可处理的图纸"}}));
   EXPECT_EQ(view.statuses.back(), kRunning2);
 }
 

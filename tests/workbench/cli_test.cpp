@@ -175,6 +175,20 @@ TEST_F(CliTest, BatchCommandsWriteTheirReportAndPrintItsPathLast) {
   EXPECT_NE(test::read_text(err()).find("该文件夹已存在且不是运行报告"), std::string::npos);
 }
 
+TEST_F(CliTest, PipelineBoxSaysWhatFailedInEachStepAndWhereTheReportsAre) {
+  const ToolRun run = run_tool({"pipeline", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"),
+                                "--mid-dir", dir.sub("m"), "--sama-dir", dir.sub("library"), "--out-dir",
+                                dir.sub("f"), "--no-pinyin", "--report-dir", dir.sub("reports")},
+                               err());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      run.out.find("\n【全流程完成】\nDCS 原生转图 + 测点穿透直灌【两步全流程】已结束，部分图纸未能转换：\n\n"
+                   "• 步骤 1 失败: 1/2 张\n• 步骤 2 失败: 0/1 张\n\n运行报告:\n步骤 1: " +
+                   dir.sub("reports/step1-report") + "\n步骤 2: " + dir.sub("reports/step2-report") + "\n"),
+      std::string::npos)
+      << run.out;
+}
+
 TEST_F(CliTest, TranslatePrintsTheResultAsJsonOrFailsWithTheMessage) {
   const ToolRun ok =
       run_tool({"translate", "--svg", dir.sub("good/a.svg"), "--out", dir.sub("t.svg")}, err());

@@ -27,7 +27,8 @@ inline constexpr bool kFileNamesIgnoreCase = false;
 std::filesystem::path extended_length_path(const std::filesystem::path& path);
 
 // Why a file call on `path` failed, in the user's language: Windows's own text (FormatMessageW, the
-// system's language) or "路径过长" where the path is too long for the system; elsewhere the C library's text.
+// system's language) or "路径过长" where the path is too long for the system; elsewhere a Chinese text for
+// the common errno values ("磁盘空间不足", "权限不足") and the C library's text with its number for the rest.
 std::string error_text(const std::error_code& error, const std::filesystem::path& path);
 
 // Opens a file with a C stdio mode ("rb", "wb"); the path goes to the system as it is (UTF-16 on

@@ -86,7 +86,8 @@ BaseFolderChoice writable_demo_plant(const fs::path& demo_plant, const fs::path&
   if (ec) {
     std::error_code ignored;
     fs::remove_all(partial, ignored);
-    return {demo_plant, false, "无法复制演示电厂到 " + path_to_utf8(copy) + ": " + ec.message()};
+    return {demo_plant, false,
+            "无法复制演示电厂到 " + path_to_utf8(copy) + ": " + platform::error_text(ec, copy)};
   }
   return {copy, true, {}};
 }

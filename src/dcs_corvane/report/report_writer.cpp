@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -67,10 +68,14 @@ bool holds_only_report_files(const fs::path& dir) {
   return true;
 }
 
-// One file of the report folder, written in pieces; any failure throws CorvaneError naming the file.
+// One file of the report folder, written in pieces into the folder being built. A failure throws
+// CorvaneError naming the report folder and the file's name in it: the folder being built is hidden
+// and goes away with the failure.
 class ReportFile {
  public:
-  explicit ReportFile(fs::path path) : path_(std::move(path)) {
+  // `path` is the file in the folder being built, `name` its place in the report ("drawings/3.js").
+  ReportFile(fs::path path, std::string name, const fs::path& report_dir)
+      : path_(std::move(path)), name_(std::move(name)), report_dir_(report_dir) {
     std::string cause;
     file_ = platform::open_file(path_, "wb", cause);
     if (!file_) fail(cause);
@@ -94,9 +99,12 @@ class ReportFile {
     fail(platform::error_text(std::error_code(error, std::generic_category()), path_));
   }
   [[noreturn]] void fail(const std::string& cause) const {
-    throw CorvaneError("无法写入文件 " + path_to_utf8(path_) + ": " + cause);
+    throw CorvaneError(
+        fmt::format("无法写入运行报告 {} 中的 {}: {}", path_to_utf8(report_dir_), name_, cause));
   }
   fs::path path_;
+  std::string name_;
+  const fs::path& report_dir_;
   std::FILE* file_ = nullptr;
 };
 
@@ -167,23 +175,24 @@ void swap_into_place(const fs::path& fresh, const fs::path& target) {
 // Writes report.json from the same text.
 void write_json_and_page(const RunReport& report, const fs::path& report_dir, const fs::path& fresh,
                          const RunChanges* changes) {
-  ReportFile json(fresh / "report.json");
-  ReportFile page(fresh / "index.html");
+  ReportFile json(fresh / "report.json", "report.json", report_dir);
+  ReportFile page(fresh / "index.html", "index.html", report_dir);
   page.write(report_page_head());
   const fs::path drawings = fresh / path_from_utf8(std::string(kDrawingsFolder));
   ReportPageSinks sinks;
   sinks.data = [&page](std::string_view part) { page.write(json_for_script_block(part)); };
   bool drawings_made = false;
-  sinks.drawing = [&drawings, &drawings_made](size_t index, std::string_view object) {
+  sinks.drawing = [&drawings, &drawings_made, &report_dir](size_t index, std::string_view object) {
     if (!std::exchange(drawings_made, true)) {
       std::error_code ec;
       fs::create_directory(platform::extended_length_path(drawings), ec);
       if (ec) {
-        throw CorvaneError("无法创建文件夹 " + path_to_utf8(drawings) + ": " +
-                           platform::error_text(ec, drawings));
+        throw CorvaneError(fmt::format("无法写入运行报告 {} 中的 {}: {}", path_to_utf8(report_dir),
+                                       kDrawingsFolder, platform::error_text(ec, drawings)));
       }
     }
-    ReportFile file(drawings / fmt::format("{}.js", index));
+    const std::string name = fmt::format("{}.js", index);
+    ReportFile file(drawings / name, fmt::format("{}/{}", kDrawingsFolder, name), report_dir);
     file.write(fmt::format("corvaneDrawing({}, ", index));
     file.write(object);
     file.write(");\n");
@@ -196,12 +205,9 @@ void write_json_and_page(const RunReport& report, const fs::path& report_dir, co
   page.close();
 }
 
-}  // namespace
-
-fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in) {
+// Writes the report into `report_dir` (a full path) as write_run_report says.
+void write_report_folder(const RunReport& report, const fs::path& report_dir) {
   std::error_code ec;
-  fs::path report_dir = fs::absolute(report_dir_in, ec).lexically_normal();
-  if (!report_dir.has_filename()) report_dir = report_dir.parent_path();
   if (path_exists(report_dir)) {
     if (!fs::is_directory(platform::extended_length_path(report_dir), ec)) {
       throw CorvaneError(report_error(report_dir, "同名文件已存在"));
@@ -225,13 +231,27 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
     // Compared before the new report takes the old one's place: the report says what the run changed.
     const std::optional<RunChanges> changes = compare_with_previous(report, report_dir / "report.json");
     write_json_and_page(report, report_dir, fresh, changes ? &*changes : nullptr);
-    ReportFile csv(fresh / "devices.csv");
+    ReportFile csv(fresh / "devices.csv", "devices.csv", report_dir);
     emit_devices_csv(report, [&csv](std::string_view part) { csv.write(part); });
     csv.close();
     swap_into_place(fresh, report_dir);
   } catch (...) {
     remove_tree(fresh);
     throw;
+  }
+}
+
+}  // namespace
+
+fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in) {
+  std::error_code ec;
+  fs::path report_dir = fs::absolute(report_dir_in, ec).lexically_normal();
+  if (!report_dir.has_filename()) report_dir = report_dir.parent_path();
+  try {
+    write_report_folder(report, report_dir);
+  } catch (const std::bad_alloc&) {
+    // Whatever part of the report ran out, the user knows the report by its folder.
+    throw CorvaneError(fmt::format("内存不足: 写入运行报告 {}", path_to_utf8(report_dir)));
   }
   return report_dir;
 }

@@ -13,6 +13,7 @@
 #include "dcs_corvane/report/drawing_text.h"
 #include "dcs_corvane/report/report_spool.h"
 #include "dcs_corvane/run/ordered_parallel.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "dcs_corvane/run/run_library.h"
 #include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/run/svg_listing.h"
@@ -67,24 +68,27 @@ void write_and_release(TransformedDrawing& drawing) {
 
 }  // namespace
 
-Step2Run::Step2Run(RunView& view)
+Step2Run::Step2Run(RunView& view, const RunSummary* step1)
     : frame_(view, kStep2Texts),
       view_(view),
+      step1_(step1),
       settings_(view.current_settings()),
       prefix_(trim_unicode(settings_.sw2_prefix)),
       raw_dir_(path_from_utf8(settings_.sw2_raw_dir)),
       out_dir_(path_from_utf8(settings_.sw2_out_dir)) {}
 
-RunSummary Step2Run::run(const std::function<void()>& on_complete) {
+RunSummary Step2Run::run(const SummaryAction& on_complete) {
   if (!frame_.check_input_directory(settings_.sw2_raw_dir)) return frame_.summary();
   if (!prepare()) return frame_.summary();
   if (!frame_.guard([this] { return process(); })) return frame_.summary();
-  log_closing();
-  finish_report();
-  frame_.close(run_report_, seconds_, on_complete, closing_box_text());
-  RunSummary summary = frame_.summary();
-  summary.library_read_failures = static_cast<int>(run_report_.library_read_failures.size());
-  return summary;
+  frame_.finish("汇总步骤 2 的运行结果", [&] {
+    log_closing();
+    finish_report();
+    std::function<void()> then;
+    if (on_complete) then = [&] { on_complete(frame_.summary()); };
+    frame_.close(run_report_, seconds_, then, closing_box_text());
+  });
+  return frame_.summary();
 }
 
 bool Step2Run::prepare() {
@@ -102,7 +106,7 @@ bool Step2Run::prepare() {
   try {
     corrections_ = read_run_corrections(*file, prefix_);
   } catch (const std::exception& e) {
-    report_bad_correction_table(view_, e.what());
+    report_unusable_correction_table(view_, *file, e);
     frame_.end_early();
     return false;
   }
@@ -110,8 +114,11 @@ bool Step2Run::prepare() {
 }
 
 bool Step2Run::process() {
-  entries_ = frame_.open_folders(raw_dir_, settings_.sw2_raw_dir, out_dir_);
+  frame_.now_doing("列出中间图纸目录 " + settings_.sw2_raw_dir);
+  entries_ = frame_.open_folders(raw_dir_, settings_.sw2_raw_dir, out_dir_,
+                                 [this](std::vector<std::string>& listed) { set_aside_unwritten(listed); });
   if (entries_.empty()) return false;
+  frame_.now_doing("索引 SAMA 逻辑图库 " + settings_.sw2_sama_dir);
   injector_.emplace(settings_.sw2_sama_dir, prefix_);
   frame_.log(fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}", injector_->indexed_file_count(),
                          injector_->custom_prefix));
@@ -120,6 +127,7 @@ bool Step2Run::process() {
     injector_->set_manual_corrections(corrections_->corrections);
     frame_.log(corrections_read_line(*corrections_));
   }
+  frame_.now_doing(fmt::format("转换 {} 中的图纸", settings_.sw2_raw_dir));
   const Stopwatch clock;
   try {
     start_report();
@@ -132,6 +140,13 @@ bool Step2Run::process() {
   note_library_read_failures();
   release_work();
   return true;
+}
+
+void Step2Run::set_aside_unwritten(std::vector<std::string>& listed) {
+  // Another input folder than step 1's output is the user's choice: all of it is converted.
+  if (step1_ == nullptr || !same_folder(raw_dir_, path_from_utf8(step1_->output_dir))) return;
+  const std::vector<std::string> set_aside = leave_out_unwritten(listed, step1_->written);
+  if (!set_aside.empty()) frame_.log(set_aside_line(set_aside));
 }
 
 void Step2Run::start_report() {
@@ -187,8 +202,8 @@ void Step2Run::inject_loaded(int i, LoadedDrawing& loaded) {
   } catch (const std::exception& e) {
     note_missing_sheets(name);
     unwritten.emplace();
-    unwritten->line = not_injected_line(e.what(), name, idx, total);
-    unwritten->error = e.what();
+    unwritten->error = failure_text(e, "转换图纸 " + path_to_utf8(in_path));
+    unwritten->line = not_injected_line(unwritten->error, name, idx, total);
   }
   if (unwritten) {
     finish_all();
@@ -225,8 +240,8 @@ void Step2Run::finish_oldest() {
     report.ok = true;
     report.line = injected_line(report.result, done.name, done.idx, static_cast<int>(entries_.size()));
   } catch (const std::exception& e) {
-    report.line = not_injected_line(e.what(), done.name, done.idx, static_cast<int>(entries_.size()));
-    report.error = e.what();
+    report.error = failure_text(e, "写入图纸 " + path_to_utf8(done.drawing->out_path));
+    report.line = not_injected_line(report.error, done.name, done.idx, static_cast<int>(entries_.size()));
   }
   report_file(report, done.idx);
 }
@@ -298,6 +313,7 @@ void Step2Run::note_library_read_failures() {
   // The words thread reads every library file: its failures are all in once it has ended.
   library_words_.wait();
   run_report_.library_read_failures = injector_->library_read_failures()->list();
+  frame_.count_library_read_failures(static_cast<int>(run_report_.library_read_failures.size()));
 }
 
 void Step2Run::release_work() {
@@ -325,8 +341,11 @@ void Step2Run::log_closing() {
 
 void Step2Run::finish_report() {
   // Every member the run fills as it goes is in place; members that need the whole run go here.
-  if (corrections_)
+  if (corrections_) {
+    frame_.now_doing(fmt::format("汇总人工修正表 {} 的使用情况", path_to_utf8(corrections_->table.file)));
     run_report_.overrides = summarize_corrections(*corrections_, run_report_.step2, corrected_ids_);
+    frame_.now_doing("汇总步骤 2 的运行结果");
+  }
 }
 
 std::string Step2Run::closing_box_text() const {
