@@ -1,5 +1,7 @@
-// File operations on POSIX systems: plain fopen, fsync and rename; paths go to the system as they are.
+// File operations on POSIX systems: plain fopen, exclusive open and mkdir, fsync and rename; paths go to the
+// system as they are.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,31 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode, std::s
   std::FILE* file = open_file(path, mode);
   if (!file) cause = std::strerror(errno);
   return file;
+}
+
+std::FILE* open_new_file(const std::filesystem::path& path, std::string& cause, bool& name_taken) {
+  name_taken = false;
+  // O_EXCL fails on any entry of that name, a link included; 0666 less the umask is what fopen gives.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    name_taken = errno == EEXIST;
+    cause = std::strerror(errno);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    cause = std::strerror(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return file;
+}
+
+std::string create_new_folder(const std::filesystem::path& path, bool& name_taken) {
+  name_taken = false;
+  if (::mkdir(path.c_str(), 0777) == 0) return "";
+  name_taken = errno == EEXIST;
+  return std::strerror(errno);
 }
 
 std::FILE* open_self_removing_file(const std::filesystem::path& path, std::string& cause) {
@@ -59,7 +86,8 @@ std::string flush_to_disk(std::FILE* file) {
 }
 
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-  // rename() replaces the target atomically within one file system; the folder holds the new name.
+  // rename() replaces the target atomically within one file system (a link there is replaced, not
+  // followed); the folder holds the new name.
   if (std::rename(source.c_str(), target.c_str()) != 0) return std::strerror(errno);
   return "";
 }
