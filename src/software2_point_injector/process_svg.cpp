@@ -28,8 +28,11 @@ fs::path comparable_path(const fs::path& path) {
 }
 
 // The key under which a written output is remembered; file names ignore case where the platform does.
+// The output's own name counts, not what a link at that name points to: the write replaces such a link,
+// so two links to one file are two outputs.
 std::string output_key(const fs::path& out_path) {
-  std::string key = path_to_utf8(comparable_path(out_path));
+  const fs::path folder = out_path.has_parent_path() ? out_path.parent_path() : fs::path(".");
+  std::string key = path_to_utf8(comparable_path(folder) / out_path.filename());
   if constexpr (platform::kFileNamesIgnoreCase) key = to_lower_unicode(key);
   return key;
 }

@@ -607,7 +607,12 @@ TEST(HostileRuns, AReportThatCannotBeWrittenNamesItsFolderNotTheHiddenOneBeingBu
       has_record(all, "report 无法写入运行报告 " + path_to_utf8(report_dir) + " 中的 index.html: 文件过大"))
       << *run;
   EXPECT_EQ(run->find(".new"), std::string::npos) << *run;
-  for (const std::string& name : entry_names(plant.root.path())) EXPECT_FALSE(name.starts_with(".")) << name;
+  // Only the output folder's lock file is hidden beside it: no half-built report folder stays.
+  for (const std::string& name : entry_names(plant.root.path())) {
+    if (name != ".mid.corvane-lock") {
+      EXPECT_FALSE(name.starts_with(".")) << name;
+    }
+  }
 }
 
 #endif  // _WIN32

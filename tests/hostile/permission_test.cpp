@@ -22,6 +22,14 @@ namespace {
 // The user and group "nobody" of Debian.
 constexpr uid_t kUnprivilegedId = 65534;
 
+// The entries of an output folder but its lock file, which a run as "nobody" makes inside the folder:
+// the plant's folder above it belongs to root and cannot take it.
+std::vector<std::string> entries_but_lock(const fs::path& dir) {
+  std::vector<std::string> names = entry_names(dir);
+  std::erase(names, ".corvane-lock");
+  return names;
+}
+
 struct CliRun {
   std::string out;
   int status = -1;
@@ -144,7 +152,7 @@ TEST_F(PermissionTest, UnreadableDisplayAndNativeFileFailTheirDisplayAndTheRunGo
             std::string::npos)
       << run.out;
   EXPECT_NE(printed_line(run.out, "plain.svg").find("] 成功 plain.svg"), std::string::npos) << run.out;
-  EXPECT_EQ(entry_names(plant.dir("mid")), std::vector<std::string>{"plain.svg"});
+  EXPECT_EQ(entries_but_lock(plant.dir("mid")), std::vector<std::string>{"plain.svg"});
 }
 
 TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndCountedAndTheDrawingStillConverts) {
@@ -349,7 +357,7 @@ TEST_F(PermissionTest, TheToolReadsTheSettingsFromTheUserFolderWhenItsFolderCann
     unsetenv("XDG_CONFIG_HOME");
   }
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(entry_names(plant.dir("mid")), std::vector<std::string>{"a.svg"});
+  EXPECT_EQ(entries_but_lock(plant.dir("mid")), std::vector<std::string>{"a.svg"});
   EXPECT_TRUE(entry_names(plant.dir("decoy")).empty());
 }
 

@@ -159,9 +159,15 @@ TEST_F(DemoPlantReport, BothReportsStandBesideTheirOutputFoldersWhole) {
     EXPECT_EQ(files, std::string(name) == "1-report" ? step1_files : step2_files) << name;
     EXPECT_EQ(read_text(dir_->path() / name / "devices.csv").substr(0, 3), "\xEF\xBB\xBF");
   }
-  // The output folders hold drawings only, and no temporary folder is left beside them.
+  // The output folders hold drawings only, and no temporary folder is left beside them: the only hidden
+  // entries are the folders' lock files, which stay.
   for (const auto& entry : fs::directory_iterator(dir_->path())) {
-    EXPECT_NE(path_to_utf8(entry.path().filename())[0], '.') << entry.path();
+    const std::string name = path_to_utf8(entry.path().filename());
+    if (name == ".1.corvane-lock" || name == ".2.corvane-lock") {
+      EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+      continue;
+    }
+    EXPECT_NE(name[0], '.') << entry.path();
   }
   for (const auto& entry : fs::directory_iterator(dir_->path() / "2"))
     EXPECT_EQ(entry.path().extension(), ".svg");

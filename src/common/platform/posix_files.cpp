@@ -1,6 +1,8 @@
-// File operations on POSIX systems: plain fopen, fsync and rename; paths go to the system as they are.
+// File operations on POSIX systems: plain fopen, exclusive open and mkdir, fsync and rename; paths go to the
+// system as they are.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -75,6 +77,31 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode, std::s
   return file;
 }
 
+std::FILE* open_new_file(const std::filesystem::path& path, std::string& cause, bool& name_taken) {
+  name_taken = false;
+  // O_EXCL fails on any entry of that name, a link included; 0666 less the umask is what fopen gives.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    name_taken = errno == EEXIST;
+    cause = cause_of_errno(errno);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    cause = cause_of_errno(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return file;
+}
+
+std::string create_new_folder(const std::filesystem::path& path, bool& name_taken) {
+  name_taken = false;
+  if (::mkdir(path.c_str(), 0777) == 0) return "";
+  name_taken = errno == EEXIST;
+  return cause_of_errno(errno);
+}
+
 std::FILE* open_self_removing_file(const std::filesystem::path& path, std::string& cause) {
   // "x": never an existing file. Once open, the name goes: the data live until the stream is closed.
   std::FILE* file = std::fopen(path.c_str(), "w+bx");
@@ -110,7 +137,8 @@ std::string flush_to_disk(std::FILE* file) {
 }
 
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-  // rename() replaces the target atomically within one file system; the folder holds the new name.
+  // rename() replaces the target atomically within one file system (a link there is replaced, not
+  // followed); the folder holds the new name.
   if (std::rename(source.c_str(), target.c_str()) != 0) return cause_of_errno(errno);
   return "";
 }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -68,16 +67,17 @@ bool holds_only_report_files(const fs::path& dir) {
   return true;
 }
 
-// One file of the report folder, written in pieces into the folder being built. A failure throws
-// CorvaneError naming the report folder and the file's name in it: the folder being built is hidden
-// and goes away with the failure.
+// One new file of the report folder being built, written in pieces. Created where nothing was at its name
+// (the folder is new, but a link in it is never followed). A failure throws CorvaneError naming the report
+// folder and the file's name in it: the folder being built is hidden and goes away with the failure.
 class ReportFile {
  public:
   // `path` is the file in the folder being built, `name` its place in the report ("drawings/3.js").
   ReportFile(fs::path path, std::string name, const fs::path& report_dir)
       : path_(std::move(path)), name_(std::move(name)), report_dir_(report_dir) {
     std::string cause;
-    file_ = platform::open_file(path_, "wb", cause);
+    bool name_taken = false;
+    file_ = platform::open_new_file(path_, cause, name_taken);
     if (!file_) fail(cause);
   }
   ~ReportFile() {
@@ -108,16 +108,35 @@ class ReportFile {
   std::FILE* file_ = nullptr;
 };
 
-// A hidden name beside `dir` that is free now, which the next report of `dir` sweeps away once this
+// A hidden name beside `dir` for a folder of `role` that the next report of `dir` sweeps away once this
 // process has ended.
 fs::path sibling_name(const fs::path& dir, std::string_view role) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string base = path_to_utf8(dir.filename());
+  return dir.parent_path() /
+         path_from_utf8(temp_folder_name(path_to_utf8(dir.filename()), role, unforeseeable_temp_number()));
+}
+
+// A free name beside `dir` for the old report to move to: nothing at it, not even a link.
+fs::path free_sibling_name(const fs::path& dir, std::string_view role) {
   for (;;) {
-    fs::path candidate =
-        dir.parent_path() / path_from_utf8(temp_folder_name(base, role, static_cast<uint32_t>(random())));
-    if (!path_exists(candidate)) return candidate;
+    fs::path candidate = sibling_name(dir, role);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(platform::extended_length_path(candidate), ec))) return candidate;
   }
+}
+
+// Creates the new folder in which the report of `dir` is built, at a sibling name where nothing was: a
+// folder or link planted at such a name is never written into.
+fs::path create_fresh_sibling(const fs::path& dir) {
+  constexpr int kAttempts = 16;
+  std::string cause;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    fs::path candidate = sibling_name(dir, "new");
+    bool name_taken = false;
+    cause = platform::create_new_folder(candidate, name_taken);
+    if (cause.empty()) return candidate;
+    if (!name_taken) break;
+  }
+  throw CorvaneError(report_error(dir, cause));
 }
 
 // The failure of a report that another program keeps from being replaced (on Windows, where an open
@@ -157,7 +176,7 @@ void swap_into_place(const fs::path& fresh, const fs::path& target) {
     throw_held(target, held);
   // Two moves: the old report steps aside, the new one takes its place, and the old one comes back if
   // that fails.
-  const fs::path old = sibling_name(target, "old");
+  const fs::path old = free_sibling_name(target, "old");
   move_or_throw(target, old, target);
   platform::set_hidden(old, true);
   platform::set_hidden(fresh, false);
@@ -184,11 +203,10 @@ void write_json_and_page(const RunReport& report, const fs::path& report_dir, co
   bool drawings_made = false;
   sinks.drawing = [&drawings, &drawings_made, &report_dir](size_t index, std::string_view object) {
     if (!std::exchange(drawings_made, true)) {
-      std::error_code ec;
-      fs::create_directory(platform::extended_length_path(drawings), ec);
-      if (ec) {
-        throw CorvaneError(fmt::format("无法写入运行报告 {} 中的 {}: {}", path_to_utf8(report_dir),
-                                       kDrawingsFolder, platform::error_text(ec, drawings)));
+      bool name_taken = false;
+      if (const std::string cause = platform::create_new_folder(drawings, name_taken); !cause.empty()) {
+        throw CorvaneError(
+            fmt::format("无法写入运行报告 {} 中的 {}: {}", path_to_utf8(report_dir), kDrawingsFolder, cause));
       }
     }
     const std::string name = fmt::format("{}.js", index);
@@ -222,9 +240,7 @@ void write_report_folder(const RunReport& report, const fs::path& report_dir) {
   // What a killed run left beside the report (a report half built, an old one put aside) goes now.
   remove_stale_temp_folders(report_dir);
 
-  const fs::path fresh = sibling_name(report_dir, "new");
-  fs::create_directory(platform::extended_length_path(fresh), ec);
-  if (ec) throw CorvaneError(report_error(report_dir, platform::error_text(ec, fresh)));
+  const fs::path fresh = create_fresh_sibling(report_dir);
   // Hidden while it is built: the file browser shows the report folder only once it is whole.
   platform::set_hidden(fresh, true);
   try {

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "common/error.h"
 #include "common/files.h"
 #include "common/stale_temp_files.h"
 #include "dcs_corvane/report/run_report.h"
@@ -29,6 +30,7 @@ bool RunFrame::check_input_directory(const std::string& input_text) {
 std::vector<std::string> RunFrame::open_folders(
     const std::filesystem::path& input, const std::string& input_text, const std::filesystem::path& output,
     const std::function<void(std::vector<std::string>&)>& select) {
+  if (!lock_output_folder(output)) return {};
   create_output_directory(output);
   // Temporary files of an earlier run that was killed while writing would stay for good.
   remove_stale_temp_files(output);
@@ -44,6 +46,24 @@ std::vector<std::string> RunFrame::open_folders(
   view_.set_progress_maximum(texts_.step, summary_.total);
   view_.set_progress_value(texts_.step, 0);
   return entries;
+}
+
+bool RunFrame::lock_output_folder(const std::filesystem::path& output) {
+  // An empty folder setting is refused by create_output_directory with its own line.
+  if (output.empty()) return true;
+  output_lock_.emplace(output);
+  switch (output_lock_->state()) {
+    case FolderLock::State::kBusy:
+      // Two runs into one folder would mix their drawings, and the report would claim one of them.
+      stop(fmt::format("[错误] 输出目录正被另一个运行使用: {}", path_to_utf8(output)));
+      return false;
+    case FolderLock::State::kFailed:
+      throw CorvaneError(fmt::format("无法锁定输出目录 {}: {}", path_to_utf8(output), output_lock_->cause()));
+    case FolderLock::State::kHeld:
+    case FolderLock::State::kUnlockable:
+      break;
+  }
+  return true;
 }
 
 bool RunFrame::guard(const std::function<bool()>& work) {

@@ -4,11 +4,13 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/folder_lock.h"
 #include "dcs_corvane/run/batch_runs.h"
 
 namespace corvane {
@@ -35,9 +37,11 @@ class RunFrame {
 
   // Whether the input folder exists; when not, logs it, sets the status and ends the run.
   bool check_input_directory(const std::string& input_text);
-  // Makes the output folder, clears an earlier run's temporaries and lists the input's drawings, of
-  // which `select` (when given) may leave some out; starts the progress, or warns and ends the run when
-  // there are none. Throws when a folder fails.
+  // Locks the output folder for the rest of the run (the frame's life), makes it, clears an earlier run's
+  // temporaries and lists the input's drawings, of which `select` (when given) may leave some out; starts the
+  // progress, or warns and ends the run when there are none. A folder that another run (another process)
+  // writes ends the run before anything is written, with its line; returns no drawings then. Throws when a
+  // folder fails, the lock file included.
   std::vector<std::string> open_folders(
       const std::filesystem::path& input, const std::string& input_text, const std::filesystem::path& output,
       const std::function<void(std::vector<std::string>&)>& select = nullptr);
@@ -73,10 +77,15 @@ class RunFrame {
   const RunSummary& summary() const { return summary_; }
 
  private:
+  // Whether this run may write into `output`: takes its lock, or says that another run has it and ends
+  // the run. Throws when the lock file cannot be used.
+  bool lock_output_folder(const std::filesystem::path& output);
+
   RunView& view_;
   const RunFrameTexts& texts_;
   RunSummary summary_;
   std::string doing_;
+  std::optional<FolderLock> output_lock_;
 };
 
 }  // namespace corvane
