@@ -30,18 +30,11 @@ std::vector<std::string> run_with_file_size_limit(const Plant& plant, Step step,
     step == Step::kStep1 ? _run_sw1_batch_thread(view) : _run_sw2_batch_thread(view);
     std::string text;
     for (const std::string& line : view.lines(step)) text += line + '\x1e';
-    for (size_t done = 0; done < text.size();) {
-      const ssize_t n = write(lines_pipe[1], text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
+    write_all(lines_pipe[1], text);
     _exit(0);
   }
   close(lines_pipe[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(lines_pipe[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  const std::string text = read_all(lines_pipe[0]);
   close(lines_pipe[0]);
   waitpid(child, nullptr, 0);
   std::vector<std::string> lines;

@@ -345,19 +345,10 @@ std::optional<std::string> in_child(const std::function<bool()>& limit,
   if (child == 0) {
     close(out_pipe[0]);
     if (!limit()) _exit(77);
-    const std::string answer = body();
-    for (size_t done = 0; done < answer.size();) {
-      const ssize_t n = write(out_pipe[1], answer.data() + done, answer.size() - done);
-      if (n <= 0) _exit(1);
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);
+    _exit(write_all(out_pipe[1], body()) ? 0 : 1);
   }
   close(out_pipe[1]);
-  std::string answer;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
+  const std::string answer = read_all(out_pipe[0]);
   close(out_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "../workbench/workbench_test_support.h"
 #include "common/files.h"
 #include "dcs_corvane/run/batch_runs.h"
@@ -120,5 +124,26 @@ inline std::string script_skeleton(std::string_view script) {
   }
   return out;
 }
+
+#ifndef _WIN32
+// Writes all of `data` to a pipe or file descriptor (a child's answer to its parent); whether it all went.
+inline bool write_all(int fd, std::string_view data) {
+  for (size_t done = 0; done < data.size();) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads a pipe or file descriptor to its end (what a child wrote before it exited).
+inline std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+#endif
 
 }  // namespace corvane::hostile

@@ -252,15 +252,10 @@ std::string unprivileged(const std::function<std::string()>& body) {
         (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
       _exit(1);
     }
-    const std::string answer = body();
-    const ssize_t written = write(out_pipe[1], answer.data(), answer.size());
-    _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    _exit(write_all(out_pipe[1], body()) ? 0 : 1);
   }
   close(out_pipe[1]);
-  std::string answer;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
+  const std::string answer = read_all(out_pipe[0]);
   close(out_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
