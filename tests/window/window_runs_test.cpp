@@ -153,8 +153,12 @@ class WindowRunsTest : public QObject {
     window->show();
     window->_start_sw1_batch();
     QVERIFY(window->run_in_progress());
-    QVERIFY(window->close());
+    // The window stays until the drawings in hand are finished, then closes by itself.
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    window->wait_for_run();
     QVERIFY(!window->run_in_progress());
+    QVERIFY(!window->isVisible());
     QCOMPARE(svg_count(fixture.base_dir() / "中间"), size_t{0});
     QVERIFY(fixture.boxes.empty());
   }

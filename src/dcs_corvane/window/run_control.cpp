@@ -84,6 +84,10 @@ void DcsCorvane::start_worker(std::function<void(RunView&)> body, bool writes_st
 }
 
 void DcsCorvane::on_run_ended(bool wrote_step2) {
+  if (close_after_run_) {
+    close();
+    return;
+  }
   set_kpi_value(3, "就绪在线");
   if (!wrote_step2) return;
   update_correction_table_line();
