@@ -63,7 +63,9 @@ Settings SettingOptions::apply(Settings base) const {
 
 int batch_exit_status(const RunSummary& summary) {
   if (summary.outcome != RunOutcome::kCompleted) return kExitStopped;
-  return summary.success == summary.total ? kExitOk : kExitFailedFiles;
+  // A library file that could not be read changes tags as a failed drawing changes outputs.
+  const bool all_whole = summary.success == summary.total && summary.library_read_failures == 0;
+  return all_whole && !summary.close_failed ? kExitOk : kExitFailedFiles;
 }
 
 }  // namespace corvane::cli

@@ -48,7 +48,8 @@ class SettingOptions {
   bool pinyin_off_value_ = false;
 };
 
-// The exit status of a batch command: 0 all files succeeded, 1 some failed, 2 stopped or never started.
+// The exit status of a batch command: 0 all files succeeded, 1 some failed (drawings, or library files that
+// could not be read, or the run's close ran out of memory), 2 stopped or never started.
 int batch_exit_status(const RunSummary& summary);
 
 }  // namespace corvane::cli

@@ -8,6 +8,8 @@
 #include "cli_settings.h"
 #include "commands.h"
 #include "dcs_corvane/app/settings.h"
+#include "dcs_corvane/run/run_failure.h"
+#include "library_state.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
 namespace corvane::cli {
@@ -42,14 +44,16 @@ int run_inject(const InjectOptions& options) {
   // Options left out take the values of the settings file beside the program, then the defaults.
   const Settings settings = load_cli_settings();
   const bool use_pinyin = options.pinyin ? true : options.no_pinyin ? false : settings.sw2_use_pinyin;
+  const std::string sama_dir = options.sama_dir.value_or(settings.sw2_sama_dir);
+  // As a batch run does: without its library every tag would be a guess.
+  if (!library_usable_for_command(sama_dir)) return kExitStopped;
   try {
-    DcsPointInjector injector(options.sama_dir.value_or(settings.sw2_sama_dir),
-                              options.prefix.value_or(settings.sw2_prefix));
+    DcsPointInjector injector(sama_dir, options.prefix.value_or(settings.sw2_prefix));
     const InjectionResult result = injector.process_svg(options.in, options.out, use_pinyin);
     std::cout << result_json(result).dump(2) << '\n';
-    return kExitOk;
+    return with_library_read_failures(injector, kExitOk);
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << failure_text(e, "转换图纸 " + options.in) << '\n';
     return kExitFailedFiles;
   }
 }

@@ -8,6 +8,7 @@
 #include "cli_settings.h"
 #include "commands.h"
 #include "common/files.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "software1_dcs_translator/native_reader.h"
 
 namespace corvane::cli {
@@ -76,7 +77,7 @@ int run_native(const std::string& file) {
     std::cout << json.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     return kExitOk;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << failure_text(e, "读取原生图形文件 " + file) << '\n';
     return kExitFailedFiles;
   }
 }

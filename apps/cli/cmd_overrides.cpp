@@ -24,15 +24,10 @@ struct OverridesOptions {
 int run_overrides(const OverridesOptions& options) {
   try {
     const StartingTable table = make_starting_table(path_from_utf8(options.report_dir));
-    std::filesystem::path out;
-    if (!options.out.empty()) {
-      out = path_from_utf8(options.out);
-    } else if (table.output_dir) {
-      out = report::default_overrides_file(*table.output_dir);
-    } else {
-      std::cerr << "运行报告 " << options.report_dir << " 没有写明输出文件夹; 请用 --out 指定人工修正表\n";
-      return kExitStopped;
-    }
+    // Beside the report folder given, never where the report's own output_dir points.
+    const std::filesystem::path out = options.out.empty()
+                                          ? report::overrides_file_beside_report(table.report_file)
+                                          : path_from_utf8(options.out);
     // The table may already hold an engineer's answers.
     if (!options.force && path_exists(out)) {
       std::cerr << "人工修正表 " << path_to_utf8(out) << " 已存在; 要替换它请加 --force\n";
@@ -56,7 +51,8 @@ void add_overrides_command(CLI::App& app, CommandAction& action) {
   cmd->add_option("--report", options->report_dir, "the run's report folder (or its report.json)")
       ->required()
       ->transform(path_text());
-  cmd->add_option("--out", options->out, "table to write (default: <output folder>-overrides.csv)")
+  cmd->add_option("--out", options->out,
+                  "table to write (default: beside the report folder, …/2-report -> …/2-overrides.csv)")
       ->transform(path_text());
   cmd->add_flag("--force", options->force, "replace an existing table");
   cmd->callback([&action, options] { action = [options] { return run_overrides(*options); }; });

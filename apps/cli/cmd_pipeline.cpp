@@ -4,9 +4,9 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "dcs_corvane/app/worker_count.h"
 #include "report_options.h"
 #include "terminal_view.h"
-#include "worker_count.h"
 
 namespace corvane::cli {
 
@@ -35,7 +35,7 @@ void add_pipeline_command(CLI::App& app, CommandAction& action) {
       view.switch_tab(Step::kStep1);
       if (!overrides->empty()) view.set_correction_table_file(*overrides);
       if (reports->enabled()) {
-        view.on_run_recorded([&reports](const report::RunReport& report) { reports->write(report); });
+        view.on_run_recorded([&reports](const report::RunReport& report) { return reports->write(report); });
       }
       const int status = batch_exit_status(run_full_pipeline_worker(view, step1_workers_from_environment()));
       return reports->finish(status);

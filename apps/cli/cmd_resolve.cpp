@@ -6,6 +6,7 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "library_state.h"
 #include "software2_point_injector/dcs_point_injector.h"
 
 namespace corvane::cli {
@@ -20,6 +21,8 @@ struct ResolveOptions {
 
 int run_resolve(const ResolveOptions& options) {
   const Settings settings = options.settings.apply(load_cli_settings());
+  // As a batch run does: an answer without the library would look like one from it.
+  if (!library_usable_for_command(settings.sw2_sama_dir)) return kExitStopped;
   DcsPointInjector injector(settings.sw2_sama_dir, settings.sw2_prefix);
   const ResolutionTrace trace = injector.resolve_sama_traced(
       options.raw_tag, options.raw_scpt, options.popup, options.dev_name, options.raw_anim,
@@ -36,7 +39,7 @@ int run_resolve(const ResolveOptions& options) {
               << "type: " << trace.type << '\n'
               << "stage: " << trace.stage << '\n';
   }
-  return kExitOk;
+  return with_library_read_failures(injector, kExitOk);
 }
 
 }  // namespace

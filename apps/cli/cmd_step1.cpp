@@ -3,9 +3,9 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "dcs_corvane/app/worker_count.h"
 #include "report_options.h"
 #include "terminal_view.h"
-#include "worker_count.h"
 
 namespace corvane::cli {
 
@@ -22,7 +22,7 @@ void add_step1_command(CLI::App& app, CommandAction& action) {
     action = [options, reports] {
       TerminalView view(options->apply(load_cli_settings()));
       if (reports->enabled()) {
-        view.on_run_recorded([&reports](const report::RunReport& report) { reports->write(report); });
+        view.on_run_recorded([&reports](const report::RunReport& report) { return reports->write(report); });
       }
       const int status =
           batch_exit_status(_run_sw1_batch_thread(view, nullptr, step1_workers_from_environment()));

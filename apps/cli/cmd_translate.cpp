@@ -8,6 +8,7 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "software1_dcs_translator/dcs_raw_translator.h"
 
 namespace corvane::cli {
@@ -39,7 +40,7 @@ int run_translate(const TranslateArgs& args) {
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     return kExitOk;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << failure_text(e, "转换图纸 " + args.svg) << '\n';
     return kExitFailedFiles;
   }
 }

@@ -1,6 +1,7 @@
 // dcs-corvane-cli: the batch runs and single-drawing diagnostics on the command line.
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "common/platform/memory_tuning.h"
 #include "common/platform/process.h"
 #include "dcs_corvane/run/batch_runs.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "interrupts.h"
 #include "own_console.h"
 
@@ -42,6 +44,12 @@ int run_command(const std::vector<std::string>& arguments) {
     return action ? action() : kExitUsage;
   } catch (const corvane::RunStopped&) {
     return kExitStopped;  // interrupted between two steps; the caller says so
+  } catch (const std::bad_alloc&) {
+    // The runs say themselves what ran out of memory; this is what no run caught.
+    const std::string command =
+        app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
+    std::cerr << "[错误] " << corvane::out_of_memory_text("执行 " + command + " 命令") << '\n';
+    return kExitStopped;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return kExitStopped;

@@ -24,8 +24,8 @@ void ReportOptions::add_to(CLI::App& cmd, bool pipeline) {
   dir->excludes(off);
 }
 
-void ReportOptions::write(const report::RunReport& report) {
-  if (no_report_) return;
+std::optional<std::string> ReportOptions::write(const report::RunReport& report) {
+  if (no_report_) return std::nullopt;
   std::filesystem::path dir;
   if (report_dir_.empty()) {
     dir = report::default_report_dir(path_from_utf8(report.output_dir));
@@ -35,9 +35,12 @@ void ReportOptions::write(const report::RunReport& report) {
     dir = path_from_utf8(report_dir_);
   }
   try {
-    written_.push_back(path_to_utf8(report::write_run_report(report, dir) / "index.html"));
+    const std::filesystem::path written = report::write_run_report(report, dir);
+    written_.push_back(path_to_utf8(written / "index.html"));
+    return path_to_utf8(written);
   } catch (const std::exception& e) {
     errors_.push_back(e.what());
+    return std::nullopt;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ class ReportOptions {
   // False with --no-report.
   bool enabled() const { return !no_report_; }
 
-  // Writes the report of a completed run (called from the run's thread, after its summary).
-  void write(const report::RunReport& report);
+  // Writes the report of a completed run (called from the run's thread, after its summary). Returns the
+  // report folder written, nullopt when none was (--no-report, or a failure kept for finish).
+  std::optional<std::string> write(const report::RunReport& report);
 
   // Prints the written report pages last on `out`, and failures to write one on `err`. Returns the
   // exit status: `status`, or 1 instead of 0 when a report could not be written.

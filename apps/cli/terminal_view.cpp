@@ -106,7 +106,7 @@ Settings TerminalView::current_settings() {
 }
 
 void TerminalView::run_recorded(const report::RunReport& report) {
-  if (on_recorded_) on_recorded_(report);
+  recorded_folder_ = on_recorded_ ? on_recorded_(report) : std::nullopt;
 }
 
 void TerminalView::erase_bar() {

@@ -29,14 +29,16 @@ class TerminalView : public RunView {
   // The settings; throws RunStopped once the user has interrupted the tool, which stops the run.
   Settings current_settings() override;
   void run_recorded(const report::RunReport& report) override;
+  std::optional<std::string> recorded_report_folder() const override { return recorded_folder_; }
   bool wants_run_report() const override { return static_cast<bool>(on_recorded_); }
   std::optional<std::string> correction_table_file() const override { return correction_table_; }
 
   // Names the correction table of step 2 (--overrides); without it the run looks beside its output.
   void set_correction_table_file(std::optional<std::string> file) { correction_table_ = std::move(file); }
 
-  // Hands each completed run's record to `handler` (the report writing).
-  void on_run_recorded(std::function<void(const report::RunReport&)> handler) {
+  // Hands each completed run's record to `handler` (the report writing), which returns the report
+  // folder it wrote, if any.
+  void on_run_recorded(std::function<std::optional<std::string>(const report::RunReport&)> handler) {
     on_recorded_ = std::move(handler);
   }
 
@@ -56,7 +58,8 @@ class TerminalView : public RunView {
   int maximum_ = 0;
   int value_ = 0;
   std::string status_;
-  std::function<void(const report::RunReport&)> on_recorded_;
+  std::function<std::optional<std::string>(const report::RunReport&)> on_recorded_;
+  std::optional<std::string> recorded_folder_;
   std::optional<std::string> correction_table_;
 };
 

@@ -1,7 +1,6 @@
 // File helpers: UTF-8 paths, whole-file reads, atomic writes and directory listings.
 #include "common/files.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -9,7 +8,6 @@
 #include "common/error.h"
 #include "common/platform/files.h"
 #include "common/platform/interrupt.h"
-#include "common/platform/process.h"
 #include "common/stale_temp_files.h"
 
 namespace corvane {
@@ -56,30 +54,41 @@ std::string read_file_bytes(const fs::path& path) {
   return data;
 }
 
+std::FILE* create_temporary_file(const fs::path& target, fs::path& temp, std::string& cause) {
+  // Taken names are given up for others; a folder where every name is taken is a folder being attacked.
+  constexpr int kAttempts = 16;
+  constexpr size_t kNameMax = 255;
+  const std::string name = path_to_utf8(target.filename());
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // The temp name must itself fit in one directory entry: a target name near the limit would
+    // otherwise fail although the target itself can be written. Cut on a UTF-8 character boundary.
+    std::string temp_name = temp_file_name(name, unforeseeable_temp_number());
+    if (temp_name.size() > kNameMax) {
+      const size_t suffix = temp_name.size() - name.size();
+      size_t keep = kNameMax - suffix;
+      while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+      temp_name = temp_name.substr(0, keep) + temp_name.substr(name.size());
+    }
+    temp = target.parent_path() / path_from_utf8(temp_name);
+    bool name_taken = false;
+    if (std::FILE* file = platform::open_new_file(temp, cause, name_taken)) return file;
+    if (!name_taken) return nullptr;
+  }
+  return nullptr;
+}
+
 void write_file_atomic(const fs::path& path, std::string_view data, Durability durability) {
-  static std::atomic<unsigned> counter{0};
   const fs::path target = path.has_parent_path() ? path : fs::path(".") / path;
   if (std::string cause = create_folders(target.parent_path()); !cause.empty()) {
     throw CorvaneError("无法创建输出目录 " + path_to_utf8(target.parent_path()) + ": " + cause);
   }
-  // The temp name must itself fit in one directory entry: a target name near the limit would
-  // otherwise fail although the target itself can be written. Cut on a UTF-8 character boundary.
-  const std::string suffix =
-      std::string(kTempFileMarker) + std::to_string(platform::process_id()) + "-" + std::to_string(counter++);
-  std::string stem = path_to_utf8(target.filename());
-  constexpr size_t kNameMax = 255;
-  if (stem.size() + suffix.size() > kNameMax) {
-    size_t keep = kNameMax - suffix.size();
-    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
-    stem.resize(keep);
-  }
-  const fs::path temp = target.parent_path() / path_from_utf8(stem + suffix);
+  fs::path temp;
   std::string failure;
   // A second interrupt sweeps the temporaries and ends the process: none is made after its sweep.
   if (!platform::begin_temp_creation()) {
     throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": 运行被再次中断");
   }
-  std::FILE* file = platform::open_file(temp, "wb", failure);
+  std::FILE* file = create_temporary_file(target, temp, failure);
   platform::end_temp_creation();
   if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   // Where asked, the data reach the disk before the rename, so that after a power loss the target is

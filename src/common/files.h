@@ -1,6 +1,7 @@
 // File helpers: UTF-8 paths, whole-file reads, atomic writes and ordered directory walks.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,8 +27,16 @@ enum class Durability {
   kOnDisk,
 };
 
-// Writes `data` to a temporary file beside `path` and renames it over `path`, so the target is
-// either the old file or the complete new one. Creates missing parent folders. Throws CorvaneError.
+// Creates a new file for writing at a temporary name beside `target` (temp_file_name with an unforeseeable
+// number, the name cut where it would pass the system's limit) where nothing was at that name, so that no
+// link planted in advance can take the data elsewhere; a name in use is given up for another, a bounded
+// number of times. Returns the open file and its path in `temp`; null with the cause on failure.
+std::FILE* create_temporary_file(const std::filesystem::path& target, std::filesystem::path& temp,
+                                 std::string& cause);
+
+// Writes `data` to a temporary file beside `path` (create_temporary_file) and renames it over `path`, so
+// the target is either the old file or the complete new one; a link at `path` is replaced by the file,
+// never written through. Creates missing parent folders. Throws CorvaneError.
 void write_file_atomic(const std::filesystem::path& path, std::string_view data,
                        Durability durability = Durability::kOnDisk);
 

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <charconv>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +36,19 @@ std::optional<long long> writer_of_ids(std::string_view ids) {
 }
 
 }  // namespace
+
+std::string temp_file_name(std::string_view name, unsigned long long n) {
+  return fmt::format("{}{}{}-{}", name, kTempFileMarker, platform::process_id(), n);
+}
+
+unsigned long long unforeseeable_temp_number() {
+  static std::atomic<unsigned> counter{0};
+  // The system's random source (one device per call: it is not safe to share between threads, and a
+  // thread_local one is not safe on MinGW-w64); 31 bits keep the number within a signed 64-bit value.
+  std::random_device device;
+  const unsigned long long random = device() & 0x7FFFFFFFu;
+  return (random << 32) | counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::optional<long long> temp_file_writer(std::string_view file_name) {
   const size_t marker = file_name.rfind(kTempFileMarker);

@@ -12,6 +12,14 @@ namespace corvane {
 // The marker in the names of the temporary files of an atomic write: "<name>.corvane-tmp-<pid>-<n>".
 inline constexpr std::string_view kTempFileMarker = ".corvane-tmp-";
 
+// The name of a temporary file (or folder) of this process for `name`: "<name>.corvane-tmp-<pid>-<n>".
+std::string temp_file_name(std::string_view name, unsigned long long n);
+
+// An `n` for a temporary name that no other program can foresee: random bits above a count of this
+// process's names, so that a link planted in advance at a name of the pattern meets one only by chance.
+// Decimal, below 2^63.
+unsigned long long unforeseeable_temp_number();
+
 // The id of the process that wrote a temporary file of that name pattern; nullopt for any other name.
 std::optional<long long> temp_file_writer(std::string_view file_name);
 

@@ -11,7 +11,8 @@ DcsPointInjector::DcsPointInjector(std::string sama_root_dir, std::optional<std:
     : sama_root(std::move(sama_root_dir)),
       custom_prefix(normalize_unit_prefix(prefix)),
       scan_memo_(std::make_shared<ScanMemo>()),
-      ahead_(std::make_shared<AheadMemo>()) {
+      ahead_(std::make_shared<AheadMemo>()),
+      read_failures_(std::make_shared<LibraryReadFailures>()) {
   _index_sama();
 }
 

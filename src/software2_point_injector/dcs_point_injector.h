@@ -17,6 +17,7 @@
 #include "common/element.h"
 #include "software2_point_injector/injection_result.h"
 #include "software2_point_injector/injection_stages.h"
+#include "software2_point_injector/library_read_failures.h"
 #include "software2_point_injector/manual_corrections.h"
 #include "software2_point_injector/sama_pin_entry.h"
 
@@ -135,6 +136,10 @@ struct TransformedDrawing {
   std::vector<std::shared_ptr<const void>> spent;
 };
 
+// Whether `sama_root` names a folder whose entries can be listed: a library that can be indexed. An empty
+// text names none.
+bool sama_library_listable(const std::string& sama_root);
+
 // One injector serves one batch run; its library indexes and caches live for the run.
 class DcsPointInjector {
  public:
@@ -236,6 +241,10 @@ class DcsPointInjector {
   // Number of distinct library files in all_goc.
   size_t indexed_file_count() const { return all_goc.distinct_path_count(); }
 
+  // The indexed library files that could not be read when the sheet parse or the library scan needed
+  // them. Shared, so that a helper thread reading library files for the run notes its failures here too.
+  const std::shared_ptr<LibraryReadFailures>& library_read_failures() const { return read_failures_; }
+
   std::string sama_root;
   std::string custom_prefix;
   std::unordered_map<std::string, std::vector<std::string>> sama_gbp_map;
@@ -271,6 +280,8 @@ class DcsPointInjector {
   std::vector<std::string_view> unpublished_;
   // Sheets parsed ahead and merged, waiting to be freed with the drawing that merged them.
   std::vector<std::shared_ptr<const void>> spent_;
+  // --- library files that failed to read (the library words thread notes its own here too) ---
+  std::shared_ptr<LibraryReadFailures> read_failures_;
 
   // --- the state pins of every block read into the pin map, upper-cased (for the report's library check) ---
   std::unordered_set<std::string> pin_points_;

@@ -234,11 +234,13 @@ std::optional<FallbackTag> DcsPointInjector::find_fallback_tag(const ResolutionC
     if (base.empty() && files.size() > 1 && dom.empty()) continue;
 
     for (const std::string& path : files) {
-      auto read_words = [&path]() -> std::optional<std::vector<std::string>> {
+      auto read_words = [this, &path]() -> std::optional<std::vector<std::string>> {
         try {
           return distinct_in_order(scan_candidate_words(read_file_bytes(path_from_utf8(path))));
-        } catch (const std::exception&) {
-          return std::nullopt;  // unreadable files are skipped without a word
+        } catch (const std::exception& e) {
+          // Skipped here; the run says which files failed (sorted, each once, whichever thread read it).
+          read_failures_->note(path, e.what());
+          return std::nullopt;
         }
       };
       std::optional<std::vector<std::string>> fresh;

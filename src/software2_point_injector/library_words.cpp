@@ -8,15 +8,16 @@
 
 namespace corvane {
 
-LibraryWords LibraryWords::read(const std::vector<std::string>& paths) {
+LibraryWords LibraryWords::read(const std::vector<std::string>& paths, LibraryReadFailures* failures) {
   LibraryWords index;
   for (const std::string& path : paths) {
     try {
       for (std::string& word : scan_candidate_words(read_file_bytes(path_from_utf8(path)))) {
         index.words_.insert(to_upper_ascii(word));
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // An unreadable file adds no word, as in the library scan.
+      if (failures) failures->note(path, e.what());
     }
   }
   return index;

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "software2_point_injector/injection_result.h"
+#include "software2_point_injector/library_read_failures.h"
 
 namespace corvane {
 
 // The candidate words of the library scan over a set of library files, upper-cased.
 class LibraryWords {
  public:
-  // Reads every file of `paths` (unreadable ones are skipped) and keeps its candidate words.
-  static LibraryWords read(const std::vector<std::string>& paths);
+  // Reads every file of `paths` and keeps its candidate words; unreadable files are skipped and, with
+  // `failures`, noted there.
+  static LibraryWords read(const std::vector<std::string>& paths, LibraryReadFailures* failures = nullptr);
 
   // Whether `point_name` stands as a whole candidate word in some file (ASCII case ignored).
   bool contains(std::string_view point_name) const;

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "common/error.h"
@@ -27,8 +28,11 @@ fs::path comparable_path(const fs::path& path) {
 }
 
 // The key under which a written output is remembered; file names ignore case where the platform does.
+// The output's own name counts, not what a link at that name points to: the write replaces such a link,
+// so two links to one file are two outputs.
 std::string output_key(const fs::path& out_path) {
-  std::string key = path_to_utf8(comparable_path(out_path));
+  const fs::path folder = out_path.has_parent_path() ? out_path.parent_path() : fs::path(".");
+  std::string key = path_to_utf8(comparable_path(folder) / out_path.filename());
   if constexpr (platform::kFileNamesIgnoreCase) key = to_lower_unicode(key);
   return key;
 }
@@ -53,11 +57,14 @@ fs::path final_output_path(const std::string& out_svg_path, bool use_pinyin, con
   return out_path;
 }
 
-// Whatever else goes wrong still reaches the run log with the drawing's name.
+// Whatever else goes wrong still reaches the run log with the drawing's name. Memory running out stays
+// what it is, so that the run can say so.
 [[noreturn]] void rethrow_naming(const std::string& in_svg_path) {
   try {
     throw;
   } catch (const CorvaneError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
     throw CorvaneError(fmt::format("{}: {}", in_svg_path, e.what()));

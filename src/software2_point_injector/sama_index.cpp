@@ -41,6 +41,15 @@ std::string lower_file_name(const std::string& name) {
 
 }  // namespace
 
+bool sama_library_listable(const std::string& sama_root) {
+  if (sama_root.empty()) return false;
+  const fs::path root = path_from_utf8(sama_root);
+  std::error_code ec;
+  if (!fs::is_directory(platform::extended_length_path(root), ec)) return false;
+  std::vector<platform::FolderEntry> entries;
+  return platform::list_folder(root, entries).empty();
+}
+
 void DcsPointInjector::_index_sama() {
   if (sama_root.empty()) return;
   const fs::path root = path_from_utf8(sama_root);

@@ -196,7 +196,11 @@ void DcsPointInjector::parse_sama_sheet_blocks(int drop, int sheet, const std::s
     }
   }
   for (const ParsedSheetFile& file : parsed.files) {
-    if (!file.readable) continue;  // unreadable sheet files are skipped without a word
+    if (!file.readable) {
+      // The rest of the sheet's files are still read; the run says which files failed.
+      read_failures_->note(file.path, file.read_error);
+      continue;
+    }
     for (const ParsedBlock& block : file.blocks) {
       pin_points_.insert(block.upper_pin);
       for (const ParsedBlock::Key& key : block.keys) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "common/files.h"
 #include "common/platform/files.h"
@@ -68,6 +71,31 @@ TEST(PlatformFiles, RemoveTreeTakesAFolderWithEverythingBelowIt) {
   EXPECT_EQ(testing::read_bytes(dir.path() / "elsewhere" / "keep.txt"), "keep");
   EXPECT_TRUE(remove_tree(tree));  // nothing there is nothing left
 }
+
+#ifndef _WIN32
+TEST(PlatformFiles, SystemCausesAreSaidInChineseAndAnUncommonOneKeepsItsNumber) {
+  const std::pair<int, const char*> known[] = {
+      {ENOSPC, "磁盘空间不足"},  {EACCES, "权限不足"},         {EPERM, "权限不足"},
+      {EROFS, "文件系统为只读"}, {ENOENT, "文件或目录不存在"}, {ENAMETOOLONG, "路径过长"},
+      {EFBIG, "文件过大"},       {ENOMEM, "内存不足"},
+  };
+  for (const auto& [code, text] : known) {
+    EXPECT_EQ(platform::error_text(std::error_code(code, std::generic_category()), {}), text) << code;
+    EXPECT_EQ(platform::error_text(std::error_code(code, std::system_category()), {}), text) << code;
+  }
+  EXPECT_EQ(platform::error_text(std::error_code(EPROTO, std::generic_category()), {}),
+            std::string(std::strerror(EPROTO)) + " (错误码 " + std::to_string(EPROTO) + ")");
+
+  // What a failing call itself gives, through the same table.
+  testing::TempDir dir;
+  std::string cause;
+  EXPECT_EQ(platform::open_file(dir.path() / "missing" / "a.svg", "rb", cause), nullptr);
+  EXPECT_EQ(cause, "文件或目录不存在");
+  std::vector<platform::FolderEntry> entries;
+  EXPECT_EQ(platform::list_folder(dir.path() / "missing", entries), "文件或目录不存在");
+  EXPECT_EQ(platform::replace_file(dir.path() / "missing", dir.path() / "b.svg"), "文件或目录不存在");
+}
+#endif
 
 }  // namespace
 }  // namespace corvane

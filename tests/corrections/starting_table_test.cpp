@@ -30,7 +30,7 @@ const std::string kReport = R"({
 TEST(StartingTableTest, ListsTheMissingAndGuessedDevicesForTheEngineer) {
   const StartingTable table = make_starting_table_from_json(kReport, "report.json");
   EXPECT_EQ(table.rows, 3u);
-  EXPECT_EQ(table.output_dir, std::filesystem::path("/plant/2"));
+  EXPECT_EQ(table.report_file, std::filesystem::path("report.json"));  // not the "/plant/2" the report names
   EXPECT_EQ(table.text,
             "\xEF\xBB\xBF"
             "drawing,output,id,tag,stage,class,in_library,manual_tag,note\r\n"
@@ -90,6 +90,7 @@ TEST(StartingTableTest, ReadsReportJsonFromTheReportFolder) {
   testing::TempDir dir;
   testing::write_bytes(dir.path() / "report.json", kReport);
   EXPECT_EQ(make_starting_table(dir.path()).rows, 3u);
+  EXPECT_EQ(make_starting_table(dir.path()).report_file, dir.path() / "report.json");
   EXPECT_EQ(make_starting_table(dir.path() / "report.json").rows, 3u);
   const std::filesystem::path none = dir.path() / "none";
   EXPECT_EQ(error_of([&] { make_starting_table(none); }), "找不到运行报告 " + path_to_utf8(none));

@@ -1,11 +1,14 @@
 // Crash safety: a batch run or a settings save killed with SIGKILL in the middle of writing leaves
 // every output file either absent or complete (atomic writes). Temporary files (*.corvane-tmp-*) may
-// stay behind until the next run; they never carry the .svg extension.
+// stay behind until the next run; they never carry the .svg extension. A file-size limit stops a run
+// in the middle of an output before the kill, so the kill lands there on any machine.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -49,41 +52,58 @@ void kill_and_reap(pid_t pid) {
   waitpid(pid, &status, 0);
 }
 
-// Waits until `dir` holds at least `finished` outputs and a temporary file (a drawing being written).
-// Returns false when the child ended first (it is then reaped) or nothing happened in time.
-bool wait_while_writing(const fs::path& dir, size_t finished, pid_t child, bool& reaped) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    size_t outputs = 0;
-    bool temp = false;
-    for (const std::string& name : entry_names(dir)) {
-      temp = temp || name.find(".corvane-tmp-") != std::string::npos;
-      outputs += name.ends_with(".svg") ? 1 : 0;
-    }
-    if (temp && outputs >= finished) return true;
-    if (waitpid(child, nullptr, WNOHANG) == child) {
-      reaped = true;
-      return false;
-    }
-    std::this_thread::yield();
-  }
-  return false;
+// Stops the whole process where it stands: the thread whose write passed the file-size limit is in
+// the middle of an output.
+void stop_at_the_limit(int) { kill(getpid(), SIGSTOP); }
+
+// Starts a step-1 run in a child process whose files may not grow past `limit` bytes: the first write
+// past it stops the child in the middle of that output, however fast or loaded the machine, for the
+// test to kill it there.
+pid_t start_step1_stopping_past(const Settings& settings, rlim_t limit) {
+  return start_child([&settings, limit] {
+    signal(SIGXFSZ, stop_at_the_limit);
+    const rlimit size_limit{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &size_limit);
+    SilentView view(settings);
+    _run_sw1_batch_thread(view);
+  });
 }
 
-// A display of about 2 MB, so that writing one output takes long enough to be caught in the act.
-std::string large_display(int seed) {
+// Waits until the child has stopped at the limit (true), or has ended without reaching it (false; it is
+// then reaped).
+bool stopped_at_the_limit(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, WUNTRACED) != child) return false;
+  return WIFSTOPPED(status);
+}
+
+bool is_temporary(const std::string& name) { return name.find(".corvane-tmp-") != std::string::npos; }
+
+// A display of `rects` rectangles, about 80 bytes each.
+std::string display_of(int rects, int seed) {
   std::string svg = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">";
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0; i < rects; ++i) {
     svg += "<rect id=\"r" + std::to_string(i) + "\" x=\"" + std::to_string((i * 7 + seed) % 1900) +
            "\" y=\"" + std::to_string(i % 1000) + "\" width=\"3\" height=\"3\" fill=\"#123456\" />\n";
   }
   return svg + "<text x=\"5\" y=\"5\">末尾</text></svg>";
 }
 
+// The output sizes of an undisturbed run, smallest first.
+std::vector<size_t> sorted_sizes(const std::map<std::string, std::string>& outputs) {
+  std::vector<size_t> sizes;
+  for (const auto& [name, bytes] : outputs) sizes.push_back(bytes.size());
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
 TEST(CrashSafety, KilledStep1RunLeavesOnlyCompleteOutputs) {
   Plant plant;
   constexpr int kDrawings = 12;
-  for (int i = 0; i < kDrawings; ++i) plant.put("in", "d" + std::to_string(i) + ".svg", large_display(i));
+  // Outputs of 0.2 to 2.4 MB, so that a size limit lets some drawings finish and stops the run in another.
+  for (int i = 0; i < kDrawings; ++i) {
+    plant.put("in", "d" + std::to_string(i) + ".svg", display_of(2500 * (i + 1), i));
+  }
 
   // The undisturbed run gives the reference outputs.
   {
@@ -92,24 +112,26 @@ TEST(CrashSafety, KilledStep1RunLeavesOnlyCompleteOutputs) {
   }
   const auto reference = snapshot(plant.dir("mid"));
   ASSERT_EQ(reference.size(), static_cast<size_t>(kDrawings));
+  const std::vector<size_t> sizes = sorted_sizes(reference);
 
-  int caught_writing = 0;
+  // Each round kills the run in the middle of writing a drawing; later rounds let more of the smaller
+  // drawings fit first, so the kill lands at different places.
   for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const size_t fits = static_cast<size_t>(round) * 3;  // drawings smaller than the limit
+    const rlim_t limit = fits == 0 ? sizes[0] / 2 : (sizes[fits - 1] + sizes[fits]) / 2;
     fs::remove_all(plant.dir("mid"));
-    const pid_t child = start_child([&] {
-      SilentView view(plant.settings);
-      _run_sw1_batch_thread(view);
-    });
-    // Kill it while a temporary output exists, i.e. in the middle of writing a drawing; later rounds
-    // wait for more finished files first so the kill lands at different places.
-    bool reaped = false;
-    const bool writing = wait_while_writing(plant.dir("mid"), static_cast<size_t>(round * 3), child, reaped);
-    if (!reaped) kill_and_reap(child);
-    caught_writing += writing ? 1 : 0;
+    const pid_t child = start_step1_stopping_past(plant.settings, limit);
+    const bool stopped = stopped_at_the_limit(child);
+    const std::vector<std::string> at_the_kill = entry_names(plant.dir("mid"));
+    if (stopped) kill_and_reap(child);
+    ASSERT_TRUE(stopped) << "the run ended without writing past the limit";
+    // The output being written when the run was killed is a temporary file.
+    EXPECT_TRUE(std::any_of(at_the_kill.begin(), at_the_kill.end(), is_temporary));
 
     for (const std::string& name : entry_names(plant.dir("mid"))) {
       SCOPED_TRACE(name);
-      if (name.find(".corvane-tmp-") != std::string::npos) {
+      if (is_temporary(name)) {
         EXPECT_FALSE(name.ends_with(".svg")) << "a temporary file looks like a drawing";
         continue;
       }
@@ -119,34 +141,26 @@ TEST(CrashSafety, KilledStep1RunLeavesOnlyCompleteOutputs) {
       EXPECT_TRUE(written == reference.at(name)) << "output differs from the undisturbed run";
     }
   }
-  EXPECT_GT(caught_writing, 0) << "no kill landed while an output was being written";
 }
 
 TEST(CrashSafety, TheNextRunRemovesTheLeftOversOfAKilledRunAndNothingElse) {
   Plant plant;
   constexpr int kDrawings = 6;
-  for (int i = 0; i < kDrawings; ++i) plant.put("in", "d" + std::to_string(i) + ".svg", large_display(i));
+  for (int i = 0; i < kDrawings; ++i) plant.put("in", "d" + std::to_string(i) + ".svg", display_of(30000, i));
   {
     RecordingView view(plant.settings);
     ASSERT_EQ(_run_sw1_batch_thread(view).success, kDrawings);
   }
   const auto reference = snapshot(plant.dir("mid"));
 
-  // Kill runs in the middle of writing until one leaves a temporary file behind.
+  // A run killed in the middle of writing its first outputs leaves their temporary files behind.
+  const pid_t child = start_step1_stopping_past(plant.settings, sorted_sizes(reference).front() / 2);
+  if (stopped_at_the_limit(child)) kill_and_reap(child);
   std::vector<std::string> left_overs;
-  for (int round = 0; round < 10 && left_overs.empty(); ++round) {
-    const pid_t child = start_child([&] {
-      SilentView view(plant.settings);
-      _run_sw1_batch_thread(view);
-    });
-    bool reaped = false;
-    wait_while_writing(plant.dir("mid"), 0, child, reaped);
-    if (!reaped) kill_and_reap(child);
-    for (const std::string& name : entry_names(plant.dir("mid"))) {
-      if (name.find(".corvane-tmp-") != std::string::npos) left_overs.push_back(name);
-    }
+  for (const std::string& name : entry_names(plant.dir("mid"))) {
+    if (is_temporary(name)) left_overs.push_back(name);
   }
-  ASSERT_FALSE(left_overs.empty()) << "no killed run left a temporary file";
+  ASSERT_FALSE(left_overs.empty()) << "the killed run left no temporary file";
 
   // What must stay: a temporary file of a process that still runs, an unrelated file, and a left-over
   // in a folder the run only reads.

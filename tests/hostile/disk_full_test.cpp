@@ -30,18 +30,11 @@ std::vector<std::string> run_with_file_size_limit(const Plant& plant, Step step,
     step == Step::kStep1 ? _run_sw1_batch_thread(view) : _run_sw2_batch_thread(view);
     std::string text;
     for (const std::string& line : view.lines(step)) text += line + '\x1e';
-    for (size_t done = 0; done < text.size();) {
-      const ssize_t n = write(lines_pipe[1], text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
+    write_all(lines_pipe[1], text);
     _exit(0);
   }
   close(lines_pipe[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(lines_pipe[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  const std::string text = read_all(lines_pipe[0]);
   close(lines_pipe[0]);
   waitpid(child, nullptr, 0);
   std::vector<std::string> lines;
@@ -80,9 +73,9 @@ TEST(DiskFull, ADrawingThatNoLongerFitsFailsWithItsLineAndLeavesNoPartialFile) {
     const fs::path out_dir = plant.dir(step == Step::kStep1 ? "mid" : "out");
     const std::vector<std::string> lines = run_with_file_size_limit(plant, step, kLimit);
     const std::string large = line_for(lines, "large.svg");
-    EXPECT_NE(large.find("] 失败 large.svg: 无法写入文件 " + path_to_utf8(out_dir / "large.svg") +
-                         ": File too large"),
-              std::string::npos)
+    EXPECT_NE(
+        large.find("] 失败 large.svg: 无法写入文件 " + path_to_utf8(out_dir / "large.svg") + ": 文件过大"),
+        std::string::npos)
         << ::testing::PrintToString(lines);
     for (const char* name : {"small_a.svg", "small_b.svg"}) {
       EXPECT_NE(line_for(lines, name).find("] 成功 "), std::string::npos) << ::testing::PrintToString(lines);

@@ -78,7 +78,9 @@ TEST(HostileNativeFiles, Step1RunReadsOrRejectsEachHostileNativeFile) {
     }
   }
   EXPECT_EQ(summary.success, ok);
-  EXPECT_EQ(snapshot(plant.root.path()).size(), before.size() + static_cast<size_t>(ok));
+  // The drawings that converted, and the output folder's lock file beside it.
+  EXPECT_TRUE(fs::is_regular_file(plant.root.path() / ".mid.corvane-lock"));
+  EXPECT_EQ(snapshot(plant.root.path()).size(), before.size() + static_cast<size_t>(ok) + 1);
   for (const auto& [path, bytes] : before) EXPECT_TRUE(read_text(plant.root.path() / path) == bytes) << path;
   EXPECT_FALSE(has_temp_files(plant.root.path()));
 }

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "../workbench/workbench_test_support.h"
 #include "common/files.h"
 #include "dcs_corvane/run/batch_runs.h"
@@ -54,7 +58,7 @@ inline bool has_temp_files(const fs::path& root) {
 }
 
 // A plant below a temp folder: displays in "in", native files in "native", step-1 output in "mid",
-// the SAMA library in "sama" and the step-2 output in "out".
+// the SAMA library in "sama" (empty) and the step-2 output in "out".
 struct Plant {
   TempDir root;
   Settings settings;
@@ -68,6 +72,7 @@ struct Plant {
     settings.sw2_prefix = "DCS05.";
     settings.sw2_use_pinyin = false;
     fs::create_directories(root.path() / "in");
+    fs::create_directories(root.path() / "sama");
   }
   fs::path dir(std::string_view name) const { return root.path() / path_from_utf8(name); }
   void put(std::string_view folder, std::string_view name, std::string_view bytes) const {
@@ -77,6 +82,13 @@ struct Plant {
     return read_text(dir(folder) / path_from_utf8(name));
   }
 };
+
+// One function block of a sheet that gives `point` as the motor's running state for the pin `pin`.
+inline std::string motor_sheet(std::string_view pin, std::string_view point) {
+  return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<itemGroup id=\"b\" utype=\"MotorCtrl\" "
+         "udefpros=\"[Name@l@@1@@P1@[AlgStOut@l@@1@@" +
+         std::string(pin) + "@[Running@l@@1@@UNIT1:" + std::string(point) + "@\">\n</itemGroup>\n";
+}
 
 // The per-file lines of a run ("[k/n] 成功 ..." or "[k/n] 失败 ..."), keyed by file name.
 // `name` is found after the status word, so names with blanks and colons work.
@@ -112,5 +124,26 @@ inline std::string script_skeleton(std::string_view script) {
   }
   return out;
 }
+
+#ifndef _WIN32
+// Writes all of `data` to a pipe or file descriptor (a child's answer to its parent); whether it all went.
+inline bool write_all(int fd, std::string_view data) {
+  for (size_t done = 0; done < data.size();) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads a pipe or file descriptor to its end (what a child wrote before it exited).
+inline std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+#endif
 
 }  // namespace corvane::hostile

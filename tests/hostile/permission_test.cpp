@@ -22,6 +22,14 @@ namespace {
 // The user and group "nobody" of Debian.
 constexpr uid_t kUnprivilegedId = 65534;
 
+// The entries of an output folder but its lock file, which a run as "nobody" makes inside the folder:
+// the plant's folder above it belongs to root and cannot take it.
+std::vector<std::string> entries_but_lock(const fs::path& dir) {
+  std::vector<std::string> names = entry_names(dir);
+  std::erase(names, ".corvane-lock");
+  return names;
+}
+
 struct CliRun {
   std::string out;
   int status = -1;
@@ -91,9 +99,10 @@ class PermissionTest : public ::testing::Test {
   void TearDown() override {
     for (const fs::path& path : locked_) chmod(path.c_str(), fs::is_directory(path) ? 0777 : 0644);
   }
-  // Takes every permission from a file (0) or the write permission from a folder (0555).
-  void lock(const fs::path& path) {
-    ASSERT_EQ(chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0), 0);
+  // Takes every permission from a file (0) or the write permission from a folder (0555); with `all`, every
+  // permission from a folder too.
+  void lock(const fs::path& path, bool all = false) {
+    ASSERT_EQ(chmod(path.c_str(), fs::is_directory(path) && !all ? 0555 : 0), 0);
     locked_.push_back(path);
   }
   // The line of one file in the printed run log.
@@ -132,28 +141,21 @@ TEST_F(PermissionTest, UnreadableDisplayAndNativeFileFailTheirDisplayAndTheRunGo
   EXPECT_EQ(run.status, 1) << run.out;
   const std::string locked = printed_line(run.out, "locked.svg");
   EXPECT_NE(locked.find("] 失败 locked.svg: 无法读取文件 " + path_to_utf8(plant.dir("in") / "locked.svg") +
-                        ": Permission denied"),
+                        ": 权限不足"),
             std::string::npos)
       << run.out;
   // A native file that cannot be read fails its display: converting it without its objects would
   // quietly give a drawing with no devices.
   const std::string paired = printed_line(run.out, "paired.svg");
   EXPECT_NE(paired.find("] 失败 paired.svg: 无法读取文件 " +
-                        path_to_utf8(plant.dir("native") / "paired.gbp") + ": Permission denied"),
+                        path_to_utf8(plant.dir("native") / "paired.gbp") + ": 权限不足"),
             std::string::npos)
       << run.out;
   EXPECT_NE(printed_line(run.out, "plain.svg").find("] 成功 plain.svg"), std::string::npos) << run.out;
-  EXPECT_EQ(entry_names(plant.dir("mid")), std::vector<std::string>{"plain.svg"});
+  EXPECT_EQ(entries_but_lock(plant.dir("mid")), std::vector<std::string>{"plain.svg"});
 }
 
-// One function block of a sheet that gives `point` as the motor's running state for the pin `pin`.
-std::string motor_sheet(std::string_view pin, std::string_view point) {
-  return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<itemGroup id=\"b\" utype=\"MotorCtrl\" "
-         "udefpros=\"[Name@l@@1@@P1@[AlgStOut@l@@1@@" +
-         std::string(pin) + "@[Running@l@@1@@UNIT1:" + std::string(point) + "@\">\n</itemGroup>\n";
-}
-
-TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndTheDrawingStillConverts) {
+TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndCountedAndTheDrawingStillConverts) {
   plant.put("sama", "domain021/drop001/SAMA0210010101.gbp", motor_sheet("g1p0101o1", "10HFB10AP101ZS"));
   plant.put("sama", "domain021/drop001/SAMA0210010102.gbp", motor_sheet("g1p0102o1", "10HFB10AP102ZS"));
   lock(plant.dir("sama") / "domain021/drop001/SAMA0210010102.gbp");
@@ -168,12 +170,30 @@ TEST_F(PermissionTest, AnUnreadableLibraryFileIsSkippedAndTheDrawingStillConvert
   const CliRun run =
       run_cli({"step2", "--raw-dir", plant.settings.sw2_raw_dir, "--sama-dir", plant.settings.sw2_sama_dir,
                "--out-dir", plant.settings.sw2_out_dir, "--prefix", "DCS05.", "--no-pinyin"});
-  EXPECT_EQ(run.status, 0) << run.out;
+  // The drawing is written, but its tags may lack what the sheet held: the run says so in its status.
+  EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(printed_line(run.out, "drawing.svg").find("] 成功 drawing.svg"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("] SAMA 文件读取失败 1 个\n"), std::string::npos) << run.out;
   const std::string out = plant.get("out", "drawing.svg");
   EXPECT_NE(out.find("DCS05.10HFB10AP101ZS"), std::string::npos) << out;
   // Nothing of the unreadable sheet was read, neither by the pin map nor by the library scan.
   EXPECT_EQ(out.find("10HFB10AP102ZS"), std::string::npos) << out;
+}
+
+TEST_F(PermissionTest, ALibraryFolderThatCannotBeListedStopsStep2BeforeAnyDrawing) {
+  plant.put("sama", "SAMA0210010101.gbp", motor_sheet("g1p0101o1", "10HFB10AP101ZS"));
+  plant.put("mid", "drawing.svg", kPermissionDisplay);
+  lock(plant.dir("sama"), /*all=*/true);
+
+  const CliRun run =
+      run_cli({"step2", "--raw-dir", plant.settings.sw2_raw_dir, "--sama-dir", plant.settings.sw2_sama_dir,
+               "--out-dir", plant.settings.sw2_out_dir, "--no-pinyin"});
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find("] [错误] SAMA 逻辑图库目录不存在或不可读: " + plant.settings.sw2_sama_dir + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(printed_line(run.out, "drawing.svg"), "") << run.out;
+  EXPECT_TRUE(entry_names(plant.dir("out")).empty());
 }
 
 TEST_F(PermissionTest, AnUnwritableOutputFolderFailsEachDrawingAndKeepsWhatItHolds) {
@@ -209,10 +229,10 @@ TEST_F(PermissionTest, AnUnwritableOutputFolderFailsEachDrawingAndKeepsWhatItHol
     const CliRun run = run_cli(c.args);
     EXPECT_EQ(run.status, 1) << run.out;
     for (const std::string& name : c.names) {
-      EXPECT_NE(printed_line(run.out, name)
-                    .find("] 失败 " + name + ": 无法写入文件 " + path_to_utf8(c.out_dir / name) +
-                          ": Permission denied"),
-                std::string::npos)
+      EXPECT_NE(
+          printed_line(run.out, name)
+              .find("] 失败 " + name + ": 无法写入文件 " + path_to_utf8(c.out_dir / name) + ": 权限不足"),
+          std::string::npos)
           << run.out;
     }
   }
@@ -232,15 +252,10 @@ std::string unprivileged(const std::function<std::string()>& body) {
         (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
       _exit(1);
     }
-    const std::string answer = body();
-    const ssize_t written = write(out_pipe[1], answer.data(), answer.size());
-    _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    _exit(write_all(out_pipe[1], body()) ? 0 : 1);
   }
   close(out_pipe[1]);
-  std::string answer;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
+  const std::string answer = read_all(out_pipe[0]);
   close(out_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -337,7 +352,7 @@ TEST_F(PermissionTest, TheToolReadsTheSettingsFromTheUserFolderWhenItsFolderCann
     unsetenv("XDG_CONFIG_HOME");
   }
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(entry_names(plant.dir("mid")), std::vector<std::string>{"a.svg"});
+  EXPECT_EQ(entries_but_lock(plant.dir("mid")), std::vector<std::string>{"a.svg"});
   EXPECT_TRUE(entry_names(plant.dir("decoy")).empty());
 }
 

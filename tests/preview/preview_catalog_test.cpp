@@ -103,6 +103,48 @@ TEST_F(PreviewCatalogTest, AMissingOutputFolderOrUnreadableDrawingIsReportedNotT
   EXPECT_EQ(visible_drawings(broken, /*only_unresolved=*/true), std::vector<size_t>{0});
 }
 
+TEST_F(PreviewCatalogTest, ADrawingTheReportNamesBadlyIsListedRefusedAndNeverOpened) {
+  write(root_ / "out" / "a.svg", kTaggedDrawing);
+  write(root_ / "mid" / "a.svg", kTaggedDrawing);
+  // Beside the plant: what a joined "../secret.svg" reaches.
+  write(root_ / "secret.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><text id=\"t\">绝密文字</text>"
+        "<rect id=\"s\" tag=\"DCS05.SECRET\" rts=\"var elt=$(id);\"/></svg>");
+  write(root_ / "out-report" / "report.json", R"({"step": "step2", "drawings": [
+    {"file": "a.svg", "output": "a.svg", "devices": [{"id": "v1", "tag": "DCS05.A1", "class": "confirmed"}]},
+    {"file": "b.svg", "output": "../secret.svg", "devices": [{"id": "s", "tag": "DCS05.SECRET", "class": "missing"}]},
+    {"file": "../secret.svg", "output": "c.svg"},
+    {"file": "d\nx.svg", "output": null, "outcome": "failed", "error": "XML 格式错误"}]})");
+  const PreviewCatalog catalog = load_preview_catalog(folders());
+  EXPECT_TRUE(catalog.from_report);
+  EXPECT_TRUE(catalog.notice.empty()) << catalog.notice;
+  ASSERT_EQ(catalog.drawings.size(), 4u);
+  const PreviewDrawing& good = catalog.drawings[0];
+  EXPECT_FALSE(good.name_refused);
+  EXPECT_EQ(good.form(DrawingForm::kFinal), root_ / "out" / "a.svg");
+  EXPECT_EQ(good.form(DrawingForm::kIntermediate), root_ / "mid" / "a.svg");
+
+  const struct {
+    const char* name;  // as the list shows it
+  } refused[] = {{"../secret.svg"}, {"../secret.svg"}, {"d\\u000Ax.svg"}};
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    const PreviewDrawing& drawing = catalog.drawings[i + 1];
+    SCOPED_TRACE(drawing.name);
+    EXPECT_EQ(drawing.name, refused[i].name);
+    EXPECT_TRUE(drawing.name_refused);
+    EXPECT_TRUE(drawing.failed);
+    EXPECT_EQ(drawing.error, std::string("报告中的图纸名不合法: ") + refused[i].name);
+    for (const fs::path& form : drawing.forms) EXPECT_TRUE(form.empty()) << form;
+    EXPECT_TRUE(drawing.marks.empty());
+    EXPECT_TRUE(drawing.texts.empty());
+  }
+  // Refused drawings need a look; nothing of the file outside, nor the refused entry's tags, is found.
+  EXPECT_EQ(visible_drawings(catalog, /*only_unresolved=*/true), (std::vector<size_t>{1, 2, 3}));
+  EXPECT_TRUE(search_catalog(catalog, "绝密").empty());
+  EXPECT_TRUE(search_catalog(catalog, "SECRET").empty());
+  EXPECT_EQ(search_catalog(catalog, "DCS05.A1").size(), 1u);
+}
+
 TEST_F(PreviewCatalogTest, SearchStopsAtItsLimit) {
   write(root_ / "out" / "a.svg", kTaggedDrawing);
   write(root_ / "out" / "b.svg", kTaggedDrawing);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Loads a hand-made step-2 report page in headless Chromium: corrections, point names missing from the
-# library, unused correction rows and the changes since the last run must show as the page promises.
+# library, unused correction rows, the changes since the last run and the library files that could not be
+# read must show as the page promises.
 # Usage: page_fixture_test.sh PAGE_TEMPLATE [CHROMIUM]; exits 77 (skipped) when Chromium is absent.
 # PAGE_TEMPLATE: the built page with "<!-- report data -->" where a run puts its data.
 set -euo pipefail
@@ -38,6 +39,8 @@ expect "stage names" '引脚映射 (键 K1)'
 expect "stage names" 'KKS 编码'
 expect "stage names" '人工修正'
 expect "details" 'data-loaded="1"'
+expect "unreadable library files" '<div class="t">SAMA 文件读取失败</div>'
+expect "unreadable library files" '<td>sama/domain021/SAMA0210010101.gbp</td><td>这是一个目录</td>'
 
 # Open devices: by class, and among each class the point names the library does not know first; a
 # device that changed since the last run is listed even when it needs no attention now.

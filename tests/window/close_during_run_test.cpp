@@ -1,6 +1,7 @@
 // Closing the window during a run ends the program once the drawings in hand are written: the program
 // exits, and every output is whole or absent.
 #include <QProcess>
+#include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
 #include <optional>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kDrawingsInTheRun = 12;
 
-// A display of about 2 MB, so that writing it takes long enough for the close to land mid-run.
+// A display of about 2 MB, so that the drawings in hand are still being converted or written at the close.
 std::string large_display_for_close(int seed) {
   std::string svg = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">";
   for (int i = 0; i < 30000; ++i) {
@@ -27,6 +28,10 @@ std::string large_display_for_close(int seed) {
   }
   return svg + "<text x=\"5\" y=\"5\">末尾</text></svg>";
 }
+
+// Step-1 conversion threads of the child's run: two hand out four drawings before the first is reported,
+// on any machine.
+constexpr const char* kStep1Workers = "2";
 
 bool folder_has_entries(const std::filesystem::path& dir) {
   std::error_code ec;
@@ -44,17 +49,14 @@ int corvane::window::testing::run_close_during_run_child(int argc, char** argv) 
     qWarning("unexpected box %s: %s", qPrintable(title), qPrintable(text));
   };
   window.show();
-  const std::filesystem::path out_dir = corvane::path_from_utf8(window.current_values().sw1_out_dir);
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-    if (!folder_has_entries(out_dir)) return;
-    watch.stop();
-    window.close();
-  });
-  QTimer::singleShot(0, &window, [&] {
-    window._start_full_pipeline();
-    watch.start(1);
-  });
+  // Closed as the first drawing is reported. The run reads the settings on this thread before it hands
+  // out another drawing, and that read is queued behind this report: the close comes while the drawings
+  // handed out before are still in hand, and no later one is started.
+  QObject::connect(window.progress_bar(corvane::Step::kStep1), &QProgressBar::valueChanged, &window,
+                   [&window](int value) {
+                     if (value >= 1) window.close();
+                   });
+  QTimer::singleShot(0, &window, [&] { window._start_full_pipeline(); });
   return app.exec();
 }
 
@@ -74,6 +76,7 @@ class CloseDuringRunTest : public QObject {
     settings.sw2_out_dir = corvane::path_to_utf8(root / "最终");
     settings.sw2_use_pinyin = false;
     std::filesystem::create_directories(root / "显示图");
+    std::filesystem::create_directories(root / "sama");
     std::filesystem::create_directories(root / "参考");
     const corvane::DcsRawTranslator translator;
     for (int i = 0; i < kDrawingsInTheRun; ++i) {
@@ -88,6 +91,9 @@ class CloseDuringRunTest : public QObject {
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CORVANE_WORKERS", kStep1Workers);
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {kCloseDuringRunArgument, QString::fromStdString(corvane::path_to_utf8(settings_dir))});
     QVERIFY(child.waitForFinished(120000));
@@ -95,7 +101,8 @@ class CloseDuringRunTest : public QObject {
     QCOMPARE(child.exitCode(), 0);
 
     // Each drawing of the step-1 folder is whole (the bytes of an undisturbed conversion); no
-    // temporary file stays; the run ended before its last drawing, and step 2 never started.
+    // temporary file stays; the drawings in hand at the close were finished, beyond the one reported;
+    // the run ended before its last drawing, and step 2 never started.
     int outputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(root / "中间")) {
       const std::string name = corvane::path_to_utf8(entry.path().filename());
@@ -103,7 +110,7 @@ class CloseDuringRunTest : public QObject {
       QVERIFY2(read_text(entry.path()) == read_text(root / "参考" / name), name.c_str());
       ++outputs;
     }
-    QVERIFY(outputs >= 1);
+    QVERIFY2(outputs >= 2, std::to_string(outputs).c_str());
     QVERIFY2(outputs < kDrawingsInTheRun, std::to_string(outputs).c_str());
     QVERIFY(!folder_has_entries(root / "最终"));
   }

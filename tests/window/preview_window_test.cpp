@@ -281,6 +281,28 @@ class PreviewWindowTest : public QObject {
     QVERIFY(window->canvas()->message().isEmpty());
   }
 
+  void aDrawingTheReportNamesOutsideItsFolderIsListedWithTheCauseAndNeverShown() {
+    PreviewPlant plant;
+    // Beside the plant's folders: where the report's "../绝密.svg" would lead from any of them.
+    write_text(plant.root() / corvane::path_from_utf8("绝密.svg"),
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><text>外部机密</text></svg>");
+    plant.report["drawings"][1]["output"] = "../绝密.svg";
+    plant.report["drawings"][1]["file"] = "../绝密.svg";
+    plant.write_report();
+    auto window = open_preview(plant);
+    auto* list = window->findChild<QListWidget*>("preview_drawings");
+    QCOMPARE(list_texts(list)[1], QString("../绝密.svg\n报告中的图纸名不合法: ../绝密.svg"));
+    show_and_wait(*window, 1);
+    QCOMPARE(window->canvas()->message(), QString("报告中的图纸名不合法: ../绝密.svg"));
+    for (const char* form : {"preview_form_display", "preview_form_intermediate", "preview_form_final"})
+      QVERIFY(!window->findChild<QAbstractButton*>(form)->isEnabled());
+    window->findChild<QLineEdit*>("preview_search")->setText("外部机密");
+    QCOMPARE(window->findChild<QListWidget*>("preview_results")->count(), 0);
+    // The others are shown as before.
+    show_and_wait(*window, drawing_index(*window, "boiler.svg"));
+    QVERIFY(window->canvas()->message().isEmpty());
+  }
+
   void clickSelectsAMarkAndCopiesItsDetails() {
     PreviewPlant plant;
     auto window = open_preview(plant);

@@ -18,7 +18,8 @@ namespace {
 const std::filesystem::path kDisplays =
     std::filesystem::path(CORVANE_TEST_DIR) / "fixtures" / "step1_displays";
 
-// Points the step-1 fields at the fixture displays and fresh output folders below the base folder.
+// Points the step-1 fields at the fixture displays and fresh output folders below the base folder, and the
+// library field at an empty library.
 void use_fixture_folders(WindowFixture& fixture, DcsCorvane& window) {
   const auto text = [](const std::filesystem::path& path) {
     return QString::fromStdString(corvane::path_to_utf8(path));
@@ -26,7 +27,8 @@ void use_fixture_folders(WindowFixture& fixture, DcsCorvane& window) {
   field(window, "sw1_svg_dir")->setText(text(kDisplays));
   field(window, "sw1_gbp_dir")->setText(text(fixture.base_dir() / "无工程"));
   field(window, "sw1_out_dir")->setText(text(fixture.base_dir() / "中间"));
-  field(window, "sw2_sama_dir")->setText(text(fixture.base_dir() / "无 SAMA"));
+  std::filesystem::create_directories(fixture.base_dir() / "空 SAMA");
+  field(window, "sw2_sama_dir")->setText(text(fixture.base_dir() / "空 SAMA"));
   field(window, "sw2_out_dir")->setText(text(fixture.base_dir() / "最终"));
 }
 
@@ -151,8 +153,12 @@ class WindowRunsTest : public QObject {
     window->show();
     window->_start_sw1_batch();
     QVERIFY(window->run_in_progress());
-    QVERIFY(window->close());
+    // The window stays until the drawings in hand are finished, then closes by itself.
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    window->wait_for_run();
     QVERIFY(!window->run_in_progress());
+    QVERIFY(!window->isVisible());
     QCOMPARE(svg_count(fixture.base_dir() / "中间"), size_t{0});
     QVERIFY(fixture.boxes.empty());
   }

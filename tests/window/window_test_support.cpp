@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QtTest>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -16,8 +18,14 @@
 namespace corvane::window::testing {
 namespace {
 
-std::vector<std::function<QObject*()>>& registry() {
-  static std::vector<std::function<QObject*()>> tests;
+// A registered test class: its name and how to make its test object.
+struct RegisteredTest {
+  std::string name;
+  std::function<QObject*()> make;
+};
+
+std::vector<RegisteredTest>& registry() {
+  static std::vector<RegisteredTest> tests;
   return tests;
 }
 
@@ -71,8 +79,8 @@ std::string read_text(const std::filesystem::path& path) {
 
 void fail_during_start_up() { throw corvane::CorvaneError("启动时的测试故障"); }
 
-int register_test_object(std::function<QObject*()> make) {
-  registry().push_back(std::move(make));
+int register_test_object(std::string name, std::function<QObject*()> make) {
+  registry().push_back({std::move(name), std::move(make)});
   return static_cast<int>(registry().size());
 }
 
@@ -90,13 +98,23 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   corvane::window::install_qt_translations(app);
+  const auto& tests = corvane::window::testing::registry();
+  // "--classes" lists the test classes, one a line. A first argument that names a class runs that class
+  // alone, with the arguments after it for QtTest (test functions, -functions, -o ...): the build lists
+  // each class's functions so that ctest has one entry per test function. Without one, every class runs.
+  if (argc == 2 && std::string_view(argv[1]) == "--classes") {
+    for (const auto& test : tests) std::printf("%s\n", test.name.c_str());
+    return 0;
+  }
+  std::vector<char*> args(argv, argv + argc);
+  const bool one_class = argc > 1 && std::any_of(tests.begin(), tests.end(),
+                                                 [&](const auto& test) { return test.name == argv[1]; });
+  if (one_class) args.erase(args.begin() + 1);
   int failures = 0;
-  // CORVANE_TEST_CLASS=<class> runs one test class while working on it.
-  const QString only = qEnvironmentVariable("CORVANE_TEST_CLASS");
-  for (const auto& make : corvane::window::testing::registry()) {
-    std::unique_ptr<QObject> test(make());
-    if (!only.isEmpty() && only != test->metaObject()->className()) continue;
-    failures += QTest::qExec(test.get(), argc, argv);
+  for (const auto& test : tests) {
+    if (one_class && test.name != argv[1]) continue;
+    std::unique_ptr<QObject> object(test.make());
+    failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
   }
   return failures == 0 ? 0 : 1;
 }

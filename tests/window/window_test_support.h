@@ -62,16 +62,16 @@ inline constexpr const char* kCrashChildArgument = "--crash-during-start-up";
 [[noreturn, gnu::noinline]] void fail_during_start_up();
 
 // Makes the test program open the workbench on the settings folder that follows, start the full
-// pipeline, and close the window as soon as the step-1 output folder shows a drawing being written.
+// pipeline, and close the window as soon as step 1 reports its first drawing.
 inline constexpr const char* kCloseDuringRunArgument = "--close-during-run";
 // The body of that child mode; returns what the program's event loop returns.
 int run_close_during_run_child(int argc, char** argv);
 
-// Registers a QtTest object to be run by the test program's main().
-int register_test_object(std::function<QObject*()> make);
+// Registers a QtTest class by name, with how to make its test object, to be run by the program's main().
+int register_test_object(std::string name, std::function<QObject*()> make);
 
 }  // namespace corvane::window::testing
 
 #define CORVANE_REGISTER_QTEST(Class)   \
   static const int Class##_registered = \
-      ::corvane::window::testing::register_test_object([] { return new Class; })
+      ::corvane::window::testing::register_test_object(#Class, [] { return new Class; })

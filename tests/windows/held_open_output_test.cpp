@@ -194,7 +194,8 @@ TEST(HeldOpenOutput, ReportFileHeldByExcelIsNamedAndThePreviousReportStays) {
   EXPECT_NE(message.find("Excel"), std::string::npos) << message;
   EXPECT_NE(message.find("原报告保持不变"), std::string::npos) << message;
   EXPECT_EQ(read_text(report_dir / "report.json"), before);
-  EXPECT_EQ(count_entries(root.path()), 4);  // 1, 2, 2-report, project: no half-built report beside them
+  // 1, 2, 2-report, project and the lock file of 2: no half-built report beside them.
+  EXPECT_EQ(count_entries(root.path()), 5);
 
   excel.release();
   ReportingView third(settings);

@@ -1,7 +1,9 @@
 // The process on Windows: the program folder from GetModuleFileNameW, UTF-8 arguments, the console, its
 // control events and the record of a fault.
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,7 +11,9 @@
 #include <optional>
 
 #include "common/files.h"
+#include "common/folder_lock.h"
 #include "common/platform/console.h"
+#include "common/platform/file_lock.h"
 #include "common/platform/process.h"
 #include "dcs_corvane/app/settings.h"
 #include "workbench_test_support.h"
@@ -79,6 +83,8 @@ class Child {
   }
   bool started() const { return started_; }
   DWORD id() const { return process_.dwProcessId; }
+  // What the program has written to its standard output so far.
+  const std::string& output() const { return out_; }
   // Reads standard output until it holds `text` (true) or ends (false).
   bool read_until(const std::string& text) {
     char buffer[4096];
@@ -133,6 +139,60 @@ TEST(WindowsFaults, AFaultNothingHandlesLeavesTheCrashLogAndAMinidump) {
     EXPECT_NE(text.find("windows_fault_child.exe+0x"), std::string::npos) << text;
     EXPECT_EQ(test::read_text(dir.path() / "dcs_crash_error.dmp").substr(0, 4), "MDMP");
   }
+}
+
+// The output folder's lock between processes: the tool's run into a folder that this process holds is
+// refused with status 2 and its line before it writes anything, and a run into another folder goes on.
+// The lock is one handle's: a second handle of the file, even in this process, cannot take it meanwhile.
+TEST(WindowsFolderLock, ARunIntoAHeldFolderIsRefusedAndAnotherFolderGoesOn) {
+  test::TempDir dir;
+  test::write_text(dir.path() / "mid" / "a.svg", test::kTinySvg);
+  std::filesystem::create_directories(dir.path() / "sama");
+  const std::filesystem::path lock_file = dir.path() / ".2.corvane-lock";
+  {
+    const FolderLock held(dir.path() / "2");
+    ASSERT_EQ(held.state(), FolderLock::State::kHeld);
+    EXPECT_EQ(held.file(), lock_file);
+    const DWORD attributes = GetFileAttributesW(lock_file.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+    platform::LockFile second;
+    std::string cause;
+    ASSERT_EQ(platform::open_lock_file(lock_file, second, cause), platform::LockFileOpening::kOpened)
+        << cause;
+    EXPECT_EQ(platform::try_lock_file(second, cause), platform::LockTaking::kHeld);
+    platform::close_lock_file(second);
+
+    struct Case {
+      const char* folder;
+      DWORD status;
+    };
+    for (const Case& c : {Case{"2", 2}, Case{"3", 0}}) {
+      SCOPED_TRACE(c.folder);
+      const std::filesystem::path out = dir.path() / c.folder;
+      Child child(quoted(bin_path("dcs-corvane-cli.exe")) + L" step2 --raw-dir " +
+                      quoted(dir.path() / "mid") + L" --sama-dir " + quoted(dir.path() / "sama") +
+                      L" --out-dir " + quoted(out) + L" --prefix OTHER. --no-pinyin",
+                  dir.path() / "stderr.txt");
+      ASSERT_TRUE(child.started());
+      const std::optional<DWORD> status = child.wait(60000);
+      ASSERT_TRUE(status.has_value());
+      EXPECT_EQ(*status, c.status) << child.output();
+      const bool refused = child.output().find("[错误] 输出目录正被另一个运行使用: ") != std::string::npos;
+      EXPECT_EQ(refused, c.status == 2) << child.output();
+      // Refused: not even the folder or its report was made.
+      EXPECT_EQ(std::filesystem::exists(out / "a.svg"), c.status == 0);
+      EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
+      EXPECT_EQ(std::filesystem::exists(dir.path() / (std::string(c.folder) + "-report")), c.status == 0);
+    }
+  }
+  // Let go: the lock is free for another handle, and the file stays.
+  platform::LockFile next;
+  std::string cause;
+  ASSERT_EQ(platform::open_lock_file(lock_file, next, cause), platform::LockFileOpening::kOpened) << cause;
+  EXPECT_EQ(platform::try_lock_file(next, cause), platform::LockTaking::kTaken) << cause;
+  platform::close_lock_file(next);
 }
 
 // Keeps the console's code pages as the test found them.

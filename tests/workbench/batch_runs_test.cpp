@@ -38,7 +38,8 @@ std::vector<std::string> per_file_rests(const std::vector<std::string>& lines, s
   return rests;
 }
 
-// A plant below a temp folder, with a Chinese folder name on the display side.
+// A plant below a temp folder, with a Chinese folder name on the display side and a project folder (native
+// files and SAMA library) that holds one library file without points.
 struct Plant {
   TempDir root;
   Settings settings;
@@ -52,6 +53,7 @@ struct Plant {
     settings.sw2_prefix = "DCS05.";
     settings.sw2_use_pinyin = false;
     std::filesystem::create_directories(root.path() / path_from_utf8("显示图"));
+    write_text(root.path() / "project" / "library.goc", "<library/>");
   }
   void display(std::string_view name, std::string_view content) {
     write_text(root.path() / path_from_utf8("显示图") / path_from_utf8(name), content);
@@ -61,11 +63,9 @@ struct Plant {
   }
 };
 
-// `workers` 0: one per core, as the front ends run the steps.
-RunSummary run_step(Step step, RecordingView& view, const std::function<void()>& on_complete = nullptr,
-                    int workers = 0) {
-  return step == Step::kStep1 ? _run_sw1_batch_thread(view, on_complete, workers)
-                              : _run_sw2_batch_thread(view, on_complete, workers);
+RunSummary run_step(Step step, RecordingView& view, const std::function<void()>& on_complete = nullptr) {
+  return step == Step::kStep1 ? _run_sw1_batch_thread(view, on_complete)
+                              : _run_sw2_batch_thread(view, on_complete);
 }
 
 TEST(Step1Run, MissingDisplayFolderEndsWithItsLineAndStatus) {
@@ -231,36 +231,53 @@ TEST(BatchRuns, FailureOutsideThePerFileStepIsLoggedAndStopsTheRunQuietly) {
 }
 
 // A view whose settings cannot be read from the given read on; it asks for the report, so that step-2
-// drawings are also being turned into report text when the failure comes.
+// drawings are also being turned into report text when the failure comes. It notes how many drawings
+// had been reported when the read failed.
 class FailingSettingsView : public RecordingView {
  public:
-  FailingSettingsView(Settings initial, int failing_read)
-      : RecordingView(std::move(initial)), left_(failing_read) {}
+  FailingSettingsView(Settings initial, Step step, int failing_read)
+      : RecordingView(std::move(initial)), step_(step), left_(failing_read) {}
   Settings current_settings() override {
-    if (--left_ <= 0) throw std::runtime_error("设置不可读");
+    if (--left_ <= 0) {
+      if (reported_at_failure < 0) reported_at_failure = successes(lines(step_));
+      throw std::runtime_error("设置不可读");
+    }
     return RecordingView::current_settings();
   }
   bool wants_run_report() const override { return true; }
 
+  static long successes(const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("] 成功 ") != std::string::npos; });
+  }
+
+  long reported_at_failure = -1;
+
  private:
+  Step step_;
   int left_;
 };
 
-// A failure in the middle of the drawings (both steps read a setting again per file), with other
+// A failure in the middle of the drawings (both steps read a setting again per file), with later
 // drawings still loading, converting or being written: the run waits for that work, then says it
-// stopped; every output it left is whole.
+// stopped; every output it left is whole. Step 1 runs on two workers, which hand out four drawings
+// before the first is reported, whatever the machine's core count; step 2 writes two drawings behind
+// the one it resolves. So the failure comes with drawings in hand that were not reported yet, and their
+// outputs are there, whole, when the run returns.
 TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
   for (const Step step : {Step::kStep1, Step::kStep2}) {
+    SCOPED_TRACE(step == Step::kStep1 ? "step 1" : "step 2");
     Plant plant;
     for (int i = 0; i < 12; ++i) {
       const std::string name = "d" + std::to_string(i) + ".svg";
       step == Step::kStep1 ? plant.display(name, test::kTinySvg) : plant.intermediate(name, test::kTinySvg);
     }
-    FailingSettingsView view(plant.settings, 6);
+    FailingSettingsView view(plant.settings, step, 6);
     int completions = 0;
     // Two workers: a few drawings are done and logged before the failure, others still in flight.
-    const RunSummary summary = run_step(
-        step, view, [&] { ++completions; }, 2);
+    const auto complete = [&] { ++completions; };
+    const RunSummary summary = step == Step::kStep1 ? _run_sw1_batch_thread(view, complete, 2)
+                                                    : _run_sw2_batch_thread(view, complete, 2);
     EXPECT_EQ(summary.outcome, RunOutcome::kStoppedEarly);
     EXPECT_EQ(summary.total, 12);
     const std::vector<std::string> lines = view.lines(step);
@@ -270,12 +287,12 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
         std::string(step == Step::kStep1 ? "[错误] 步骤 1 中止: " : "[错误] 步骤 2 中止: ") + "设置不可读");
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(completions, 0);
+    const long successes = FailingSettingsView::successes(lines);
+    EXPECT_GE(successes, 1);
+    // Nothing was reported after the failure.
+    EXPECT_EQ(successes, view.reported_at_failure);
     const std::string out_dir =
         step == Step::kStep1 ? plant.settings.sw1_out_dir : plant.settings.sw2_out_dir;
-    const auto successes = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.find("] 成功 ") != std::string::npos;
-    });
-    EXPECT_GE(successes, 1);
     long outputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(path_from_utf8(out_dir))) {
       const std::string name = path_to_utf8(entry.path().filename());
@@ -283,7 +300,9 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
       EXPECT_EQ(name.find(kTempFileMarker), std::string::npos) << name;
       EXPECT_TRUE(read_text(entry.path()).ends_with("svg>")) << name;  // whole: up to the root end tag
     }
-    EXPECT_GE(outputs, successes);
+    // The drawings in hand but not reported at the failure were finished before the run returned.
+    EXPECT_GT(outputs, successes);
+    EXPECT_LT(outputs, 12);
   }
 }
 
@@ -292,7 +311,6 @@ TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
   plant.intermediate("good.svg", test::kTinySvg);
   plant.intermediate("bad.svg", test::kBrokenSvg);
   plant.settings.sw2_prefix = " DCS05 ";
-  plant.settings.sw2_sama_dir = plant.root.sub("no_library");
   plant.settings.sw2_out_dir = plant.root.sub("完成/2");
   RecordingView view(plant.settings);
 
@@ -305,7 +323,7 @@ TEST(Step2Run, LogsTrimmedPrefixSumsSixClosingEntriesAndTheBox) {
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[0], kBanner2);
   EXPECT_EQ(lines[1], "找到 2 张待直灌 SVG 图纸，正在索引 SAMA 逻辑图库...");
-  EXPECT_EQ(lines[2], "已索引 SAMA 逻辑图文件 0 个，测点前缀设为: DCS05.");
+  EXPECT_EQ(lines[2], "已索引 SAMA 逻辑图文件 1 个，测点前缀设为: DCS05.");
   const std::vector<std::string> rests = per_file_rests(lines, 3, 2);
   EXPECT_TRUE(rests[0].starts_with("失败 bad.svg: ")) << rests[0];
   EXPECT_EQ(rests[1], "成功 good.svg -> 灌入变色: 0 (3态:0, 2态:0), 模拟量:0, 拔除小锁子:0");
@@ -407,13 +425,20 @@ TEST(FullPipeline, Step2RunsOverTheStep1OutputEvenWhenEveryStep1FileFailed) {
   plant.display("bad.svg", test::kBrokenSvg);
   plant.settings.sw2_raw_dir = plant.root.sub("stale input");  // replaced by the step-1 output on the switch
   RecordingView view(plant.settings);
-  // Nothing reached the step-1 output, so step 2 finds no drawing and no final box follows.
-  EXPECT_EQ(run_full_pipeline_worker(view).outcome, RunOutcome::kNoSvg);
+  // Nothing reached the step-1 output, so step 2 finds no drawing; the pipeline completed with a failed
+  // display, and its box says so.
+  const RunSummary summary = run_full_pipeline_worker(view);
+  EXPECT_EQ(summary.outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(summary.total, 1);
+  EXPECT_EQ(summary.success, 0);
   EXPECT_EQ(view.lines(Step::kStep2),
             (std::vector<std::string>{
                 kBanner2, "[警告] 在 " + plant.settings.sw1_out_dir + " 中未找到待处理的 SVG 图纸！"}));
   EXPECT_EQ(view.events_starting("tab"), std::vector<std::string>{"tab 2"});
-  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.boxes, (std::vector<std::pair<std::string, std::string>>{
+                            {"全流程完成",
+                             "DCS 原生转图 + 测点穿透直灌【两步全流程】已结束，部分图纸未能转换：\n\n"
+                             "• 步骤 1 失败: 1/1 张\n• 步骤 2: 没有可处理的图纸"}}));
   EXPECT_EQ(view.statuses.back(), kRunning2);
 }
 

@@ -24,7 +24,7 @@ using test::TempDir;
 
 fs::path cli_program() { return fs::path(CORVANE_BIN_DIR) / "dcs-corvane-cli"; }
 
-// A generated plant whose displays are copied until the pipeline takes a few seconds.
+// A generated plant whose displays are copied until each step logs many pages of lines.
 class CliInterruptTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -88,6 +88,10 @@ int CliInterruptTest::run_and_interrupt(const std::string& mark, int signal, int
 
   int out[2];
   if (pipe(out) != 0) return -1;
+  // The tool can write only one page ahead of what this side has read, and this side reads in small
+  // pieces: when the mark is read, the step's remaining lines (many pages) are still to be written, so
+  // the signal arrives before the step can end, however the two processes are scheduled.
+  if (fcntl(out[1], F_SETPIPE_SZ, 4096) < 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -100,6 +104,7 @@ int CliInterruptTest::run_and_interrupt(const std::string& mark, int signal, int
   close(out[1]);
   if (spawned != 0) return -1;
   std::FILE* stdout_pipe = fdopen(out[0], "r");
+  setvbuf(stdout_pipe, nullptr, _IOFBF, 512);
   char line[4096];
   bool sent = false;
   while (std::fgets(line, sizeof line, stdout_pipe) != nullptr) {

@@ -50,6 +50,10 @@ class CliTest : public ::testing::Test {
     write_text(dir.path() / "good" / "a.svg", test::kTinySvg);
     write_text(dir.path() / "mixed" / "a.svg", test::kTinySvg);
     write_text(dir.path() / "mixed" / "b.svg", test::kBrokenSvg);
+    write_text(dir.path() / "library" / "library.goc", "<library/>");
+    // A library whose one sheet the index lists but no one can read (as root too).
+    std::filesystem::create_directories(dir.path() / "dangling");
+    std::filesystem::create_symlink(dir.path() / "gone.gbp", dir.path() / "dangling" / "SAMA0010010101.gbp");
   }
   std::filesystem::path err() const { return dir.path() / "stderr.txt"; }
   TempDir dir;
@@ -60,7 +64,9 @@ TEST_F(CliTest, BatchCommandsReportTheirOutcomeInTheExitStatus) {
     const char* what;
     std::vector<std::string> args;
     int status;
+    std::string err = {};  // standard error, when the case says something there
   };
+  const std::string no_library = "[错误] SAMA 逻辑图库目录不存在或不可读: " + dir.sub("none") + "\n";
   const std::vector<Case> cases = {
       {"all succeeded",
        {"step1", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"), "--out-dir", dir.sub("o1")},
@@ -70,20 +76,46 @@ TEST_F(CliTest, BatchCommandsReportTheirOutcomeInTheExitStatus) {
        1},
       {"missing folder", {"step1", "--svg-dir", dir.sub("nope"), "--out-dir", dir.sub("o3")}, 2},
       {"no drawing",
-       {"step2", "--raw-dir", dir.sub("o3"), "--out-dir", dir.sub("o4"), "--sama-dir", dir.sub("none")},
+       {"step2", "--raw-dir", dir.sub("o3"), "--out-dir", dir.sub("o4"), "--sama-dir", dir.sub("library")},
        2},
+      {"no library",
+       {"step2", "--raw-dir", dir.sub("good"), "--out-dir", dir.sub("o5"), "--sama-dir", dir.sub("none")},
+       2},
+      {"a library file could not be read",
+       {"step2", "--raw-dir", dir.sub("good"), "--out-dir", dir.sub("o6"), "--sama-dir", dir.sub("dangling")},
+       1},
+      {"pipeline without its library",
+       {"pipeline", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"), "--mid-dir", dir.sub("m2"),
+        "--sama-dir", dir.sub("none"), "--out-dir", dir.sub("f2")},
+       2},
+      {"inject without its library",
+       {"inject", "--in", dir.sub("good/a.svg"), "--out", dir.sub("i.svg"), "--sama-dir", dir.sub("none")},
+       2,
+       no_library},
+      {"resolve without its library",
+       {"resolve", "--sama-dir", dir.sub("none"), "--raw-tag", "10LAB10AP001"},
+       2,
+       no_library},
       {"both pinyin flags", {"step2", "--pinyin", "--no-pinyin"}, 64},
       {"unknown option", {"step1", "--colour"}, 64},
       {"pipeline",
        {"pipeline", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"), "--mid-dir", dir.sub("m"),
-        "--sama-dir", dir.sub("none"), "--out-dir", dir.sub("f"), "--prefix=-x", "--no-pinyin"},
+        "--sama-dir", dir.sub("library"), "--out-dir", dir.sub("f"), "--prefix=-x", "--no-pinyin"},
        0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run_tool(c.args, err()).status, c.status);
+    if (!c.err.empty()) {
+      EXPECT_EQ(test::read_text(err()), c.err);
+    }
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "f" / "a.svg"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "o6" / "a.svg"));
+  // Refused before anything was written: no output folder of either step, no drawing.
+  for (const char* unwritten : {"o5", "m2", "f2", "i.svg"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / unwritten)) << unwritten;
+  }
 }
 
 TEST_F(CliTest, PathOptionsTakePathsPastedWithQuotesAndBlanks) {
@@ -126,7 +158,7 @@ TEST_F(CliTest, BatchCommandsWriteTheirReportAndPrintItsPathLast) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "p-report"));
 
   const ToolRun both = run_tool({"pipeline", "--svg-dir", dir.sub("good"), "--gbp-dir", dir.sub("none"),
-                                 "--mid-dir", dir.sub("m"), "--sama-dir", dir.sub("none"), "--out-dir",
+                                 "--mid-dir", dir.sub("m"), "--sama-dir", dir.sub("library"), "--out-dir",
                                  dir.sub("f"), "--no-pinyin", "--report-dir", dir.sub("reports")},
                                 err());
   EXPECT_EQ(both.status, 0);
@@ -141,6 +173,20 @@ TEST_F(CliTest, BatchCommandsWriteTheirReportAndPrintItsPathLast) {
                                    err());
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(test::read_text(err()).find("该文件夹已存在且不是运行报告"), std::string::npos);
+}
+
+TEST_F(CliTest, PipelineBoxSaysWhatFailedInEachStepAndWhereTheReportsAre) {
+  const ToolRun run = run_tool({"pipeline", "--svg-dir", dir.sub("mixed"), "--gbp-dir", dir.sub("none"),
+                                "--mid-dir", dir.sub("m"), "--sama-dir", dir.sub("library"), "--out-dir",
+                                dir.sub("f"), "--no-pinyin", "--report-dir", dir.sub("reports")},
+                               err());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      run.out.find("\n【全流程完成】\nDCS 原生转图 + 测点穿透直灌【两步全流程】已结束，部分图纸未能转换：\n\n"
+                   "• 步骤 1 失败: 1/2 张\n• 步骤 2 失败: 0/1 张\n\n运行报告:\n步骤 1: " +
+                   dir.sub("reports/step1-report") + "\n步骤 2: " + dir.sub("reports/step2-report") + "\n"),
+      std::string::npos)
+      << run.out;
 }
 
 TEST_F(CliTest, TranslatePrintsTheResultAsJsonOrFailsWithTheMessage) {
@@ -217,6 +263,49 @@ TEST_F(CliTest, OverridesWritesTheStartingCorrectionTableOfAStep2Run) {
   EXPECT_EQ(run_tool({"overrides", "--report", dir.sub("none")}, err()).status, 2);
   EXPECT_EQ(test::read_text(err()), "找不到运行报告 " + dir.sub("none") + "\n");
   EXPECT_EQ(run_tool({"overrides"}, err()).status, 64);
+}
+
+TEST_F(CliTest, OverridesWritesBesideTheReportGivenNeverWhereTheReportPoints) {
+  // A report that names another output folder, one that exists, so a table placed by it would be written.
+  std::filesystem::create_directories(dir.path() / "elsewhere" / "2");
+  const std::string report =
+      nlohmann::json{
+          {"format", 1},
+          {"step", "step2"},
+          {"output_dir", dir.sub("elsewhere/2")},
+          {"drawings",
+           {{{"file", "a.svg"},
+             {"output", "a.svg"},
+             {"devices", {{{"id", "p1"}, {"tag", ""}, {"stage", "none"}, {"class", "missing"}}}}}}}}
+          .dump();
+  for (const char* folder : {"2-report", "copy", "old-report"})
+    write_text(dir.path() / folder / "report.json", report);
+  write_text(dir.path() / "saved.json", report);
+  const struct {
+    const char* report;
+    const char* table;
+  } cases[] = {
+      {"2-report", "2-overrides.csv"},
+      {"2-report/", "2-overrides.csv"},
+      {"2-report/report.json", "2-overrides.csv"},
+      {"copy", "copy-overrides.csv"},
+      {"copy/report.json", "copy-overrides.csv"},
+      {"old-report", "old-overrides.csv"},
+      {"saved.json", "saved-overrides.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    std::filesystem::remove(dir.path() / c.table);
+    const ToolRun made = run_tool({"overrides", "--report", dir.sub(c.report)}, err());
+    ASSERT_EQ(made.status, 0) << test::read_text(err());
+    EXPECT_EQ(made.out, "已写入人工修正表 " + dir.sub(c.table) + ": 1 个待确认的设备\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / c.table));
+  }
+  // Nothing beside or in the folder the report names.
+  std::vector<std::string> elsewhere;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "elsewhere"))
+    elsewhere.push_back(path_to_utf8(entry.path().lexically_relative(dir.path())));
+  EXPECT_EQ(elsewhere, std::vector<std::string>{"elsewhere/2"});
 }
 
 TEST_F(CliTest, PipelineTakesTheCorrectionTableNamedByOverrides) {

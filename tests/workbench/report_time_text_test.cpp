@@ -20,7 +20,8 @@ TEST(ReportTimeText, IsTheLocalDateAndTimeOfNow) {
   static const Regex form(R"(^(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)$)");
   const std::optional<RegexMatch> match = form.search(text);
   ASSERT_TRUE(match) << text;
-  // The text is the local time of a moment during the call (a second may turn meanwhile).
+  // The text is the local time of a moment during the call: of one of the whole seconds from `before`
+  // to `after` (several when a second turns meanwhile, or a busy machine holds the call).
   auto shows = [&](std::chrono::system_clock::time_point when) {
     const std::tm local = platform::local_time(when);
     const int fields[] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
@@ -30,7 +31,12 @@ TEST(ReportTimeText, IsTheLocalDateAndTimeOfNow) {
     }
     return true;
   };
-  EXPECT_TRUE(shows(before) || shows(after)) << text;
+  bool shown = false;
+  for (std::chrono::system_clock::time_point when = std::chrono::floor<std::chrono::seconds>(before);
+       when <= after && !shown; when += std::chrono::seconds(1)) {
+    shown = shows(when);
+  }
+  EXPECT_TRUE(shown) << text;
 }
 
 }  // namespace

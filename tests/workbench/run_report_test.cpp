@@ -159,9 +159,15 @@ TEST_F(DemoPlantReport, BothReportsStandBesideTheirOutputFoldersWhole) {
     EXPECT_EQ(files, std::string(name) == "1-report" ? step1_files : step2_files) << name;
     EXPECT_EQ(read_text(dir_->path() / name / "devices.csv").substr(0, 3), "\xEF\xBB\xBF");
   }
-  // The output folders hold drawings only, and no temporary folder is left beside them.
+  // The output folders hold drawings only, and no temporary folder is left beside them: the only hidden
+  // entries are the folders' lock files, which stay.
   for (const auto& entry : fs::directory_iterator(dir_->path())) {
-    EXPECT_NE(path_to_utf8(entry.path().filename())[0], '.') << entry.path();
+    const std::string name = path_to_utf8(entry.path().filename());
+    if (name == ".1.corvane-lock" || name == ".2.corvane-lock") {
+      EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+      continue;
+    }
+    EXPECT_NE(name[0], '.') << entry.path();
   }
   for (const auto& entry : fs::directory_iterator(dir_->path() / "2"))
     EXPECT_EQ(entry.path().extension(), ".svg");
@@ -355,6 +361,33 @@ TEST(ReportPlaces, ReportFolderIsTheOutputFolderNamedWithReport) {
   EXPECT_EQ(report::relative_file_url("/plant/2-report", path_from_utf8("/plant/2/疏水 系统.svg")),
             "../2/%E7%96%8F%E6%B0%B4%20%E7%B3%BB%E7%BB%9F.svg");
   EXPECT_EQ(report::relative_file_url("/a/b-report", "/a/b/x#1?.svg"), "../b/x%231%3F.svg");
+}
+
+TEST(ReportPlaces, StartingTableGoesBesideTheReportItIsMadeFrom) {
+  const struct {
+    const char* report_file;
+    const char* table;
+  } cases[] = {
+      {"/plant/2-report/report.json", "/plant/2-overrides.csv"},  // where the run wrote it: the run's table
+      {"/plant/2-report/./report.json", "/plant/2-overrides.csv"},
+      {"/plant/x/../2-report/report.json", "/plant/2-overrides.csv"},
+      {"/plant/2-report/REPORT.JSON", "/plant/2-overrides.csv"},
+      {"/厂/最终成图-report/report.json", "/厂/最终成图-overrides.csv"},
+      {"/plant/copy/report.json", "/plant/copy-overrides.csv"},  // a folder of another name keeps it
+      {"/plant/-report/report.json", "/plant/-report-overrides.csv"},
+      {"/plant/2-report-report/report.json", "/plant/2-report-overrides.csv"},
+      {"/plant/2-report.json", "/plant/2-overrides.csv"},  // a report file of its own name: after its stem
+      {"/plant/saved.json", "/plant/saved-overrides.csv"},
+      {"2-report/report.json", "2-overrides.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report_file);
+    EXPECT_EQ(report::overrides_file_beside_report(path_from_utf8(c.report_file)), path_from_utf8(c.table));
+  }
+  // A report folder given as "." is the current folder by its name.
+  const fs::path here = fs::current_path();
+  EXPECT_EQ(report::overrides_file_beside_report("report.json"),
+            here.parent_path() / path_from_utf8(path_to_utf8(here.filename()) + "-overrides.csv"));
 }
 
 TEST(ReportEscaping, TextsFromTheDrawingsCannotBreakOutOfTheirPlace) {

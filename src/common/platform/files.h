@@ -1,6 +1,7 @@
 // The file operations whose form differs between Windows and POSIX systems: paths beyond 260 characters,
-// the system's error texts, opening by a wide path, listing a folder, putting data on the disk, replacing
-// a file in one step, temporary and hidden files, the case rule of file names and the line end of text files.
+// the system's error texts, opening by a wide path, creating only what is new, listing a folder, putting data
+// on the disk, replacing a file in one step, temporary and hidden files, the case rule of file names and the
+// line end of text files.
 #pragma once
 
 #include <cstdio>
@@ -27,7 +28,8 @@ inline constexpr bool kFileNamesIgnoreCase = false;
 std::filesystem::path extended_length_path(const std::filesystem::path& path);
 
 // Why a file call on `path` failed, in the user's language: Windows's own text (FormatMessageW, the
-// system's language) or "路径过长" where the path is too long for the system; elsewhere the C library's text.
+// system's language) or "路径过长" where the path is too long for the system; elsewhere a Chinese text for
+// the common errno values ("磁盘空间不足", "权限不足") and the C library's text with its number for the rest.
 std::string error_text(const std::error_code& error, const std::filesystem::path& path);
 
 // Opens a file with a C stdio mode ("rb", "wb"); the path goes to the system as it is (UTF-16 on
@@ -36,6 +38,18 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 
 // open_file, with the cause of a failure as error_text gives it.
 std::FILE* open_file(const std::filesystem::path& path, const char* mode, std::string& cause);
+
+// Creates the new file `path` for writing ("wb") only where nothing is at that name, not even a symbolic link
+// (one that points nowhere included), so that no link planted in advance can send the data elsewhere (POSIX:
+// open with O_CREAT, O_EXCL and O_NOFOLLOW, the permissions fopen gives; Windows: CreateFileW with
+// CREATE_NEW on the name itself). Null on failure, with the cause as error_text gives it; `name_taken` says
+// whether the failure was that something is at the name already (another name may then do).
+std::FILE* open_new_file(const std::filesystem::path& path, std::string& cause, bool& name_taken);
+
+// Creates the new folder `path` only where nothing is at that name (mkdir; CreateDirectoryW): a folder or
+// link already there is never taken for it. Returns "" on success, else the cause as error_text gives it;
+// `name_taken` as for open_new_file.
+std::string create_new_folder(const std::filesystem::path& path, bool& name_taken);
 
 // Creates the new file `path` for writing and reading ("w+b") that the system removes when it is closed
 // or the process ends in any way, killed included (Windows: delete-on-close; POSIX: the name is removed
@@ -63,11 +77,12 @@ void set_hidden(const std::filesystem::path& path, bool hidden);
 std::string flush_to_disk(std::FILE* file);
 
 // Puts `source` in the place of `target` in one step, replacing an existing target (POSIX: rename;
-// Windows: MoveFileExW with replace-existing and write-through). Readers see the old or the new file,
-// never a mix. Returns "" on success, else the cause in the user's language; `source` is left in place
-// on failure. The new name reaches the disk with sync_folder of the target's folder (POSIX). On Windows a
-// target that another program holds open is tried again for about a second (virus scanners hold fresh
-// files briefly); a read-only target is refused at once with its own text.
+// Windows: MoveFileExW with replace-existing and write-through); a symbolic link at `target` is replaced
+// itself, never written through. Readers see the old or the new file, never a mix. Returns "" on
+// success, else the cause in the user's language; `source` is left in place on failure. The new name
+// reaches the disk with sync_folder of the target's folder (POSIX). On Windows a target that another
+// program holds open is tried again for about a second (virus scanners hold fresh files briefly); a
+// read-only target is refused at once with its own text.
 std::string replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Puts the names in a folder (entries added, removed or renamed) on the disk where the system can

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/platform/files.h"
 #include "common/platform/folder_exchange.h"
 
 namespace corvane::platform {
@@ -20,7 +21,9 @@ bool exchange_folders(const std::filesystem::path& a, const std::filesystem::pat
 }
 
 std::string move_folder(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    return error_text(std::error_code(errno, std::generic_category()), from);
+  }
   return "";
 }
 

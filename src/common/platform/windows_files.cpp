@@ -111,6 +111,43 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode, std::s
   return nullptr;
 }
 
+std::FILE* open_new_file(const std::filesystem::path& path, std::string& cause, bool& name_taken) {
+  name_taken = false;
+  // CREATE_NEW fails on any entry of that name; the reparse flag keeps a link there from being followed.
+  // The sharing is that of _wfopen.
+  const HANDLE handle =
+      CreateFileW(extended_length_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    name_taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    cause = text_of_windows_error(error, path);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd == -1) {
+    cause = std::strerror(errno);
+    CloseHandle(handle);
+    DeleteFileW(extended_length_path(path).c_str());
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (!file) {
+    cause = std::strerror(errno);
+    _close(fd);
+    DeleteFileW(extended_length_path(path).c_str());
+  }
+  return file;
+}
+
+std::string create_new_folder(const std::filesystem::path& path, bool& name_taken) {
+  name_taken = false;
+  if (CreateDirectoryW(extended_length_path(path).c_str(), nullptr)) return "";
+  const DWORD error = GetLastError();
+  name_taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  return text_of_windows_error(error, path);
+}
+
 std::FILE* open_self_removing_file(const std::filesystem::path& path, std::string& cause) {
   const HANDLE handle =
       CreateFileW(extended_length_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,

@@ -6,7 +6,6 @@
 
 #include "common/files.h"
 #include "common/platform/files.h"
-#include "common/platform/process.h"
 #include "common/platform/user_folders.h"
 #include "common/stale_temp_files.h"
 #include "dcs_corvane/app/settings.h"
@@ -16,9 +15,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name of the temporary pattern, so that a probe or copy left by a killed process is recognisable.
-std::string temporary_name(std::string_view name) {
-  return std::string(name) + std::string(kTempFileMarker) + std::to_string(platform::process_id()) + "-0";
+// A new folder of the temporary pattern beside `target` (so that a copy left by a killed process is
+// recognisable), made where nothing was at that name: a folder or link planted there is never copied into.
+// Empty, with the cause, when none could be made.
+fs::path create_temporary_folder(const fs::path& target, std::string& cause) {
+  constexpr int kAttempts = 16;
+  const std::string name = path_to_utf8(target.filename());
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const fs::path folder =
+        target.parent_path() / path_from_utf8(temp_file_name(name, unforeseeable_temp_number()));
+    bool name_taken = false;
+    cause = platform::create_new_folder(folder, name_taken);
+    if (cause.empty()) return folder;
+    if (!name_taken) break;
+  }
+  return {};
 }
 
 // Copies the tree at `from` to `to` as files the user may change: a plain recursive copy would carry
@@ -42,8 +53,11 @@ void copy_writable(const fs::path& from, const fs::path& to, std::error_code& ec
 bool folder_is_writable(const fs::path& dir) {
   std::error_code ec;
   if (dir.empty() || !fs::is_directory(dir, ec)) return false;
-  const fs::path probe = dir / temporary_name("dcs_corvane_probe");
-  std::FILE* file = platform::open_file(probe, "wb");
+  // A new file of the temporary pattern (recognisable when a killed process leaves it): a link planted
+  // at a probe name is never written through.
+  fs::path probe;
+  std::string cause;
+  std::FILE* file = create_temporary_file(dir / "dcs_corvane_probe", probe, cause);
   if (file == nullptr) return false;
   const bool written = std::fputc('x', file) != EOF;
   const bool closed = std::fclose(file) == 0;
@@ -78,15 +92,16 @@ BaseFolderChoice writable_demo_plant(const fs::path& demo_plant, const fs::path&
   if (fs::is_directory(copy, ec))
     return {copy, false, {}};  // made by an earlier start: the user's work is in it
   if (!may_copy) return {demo_plant, false, {}};
-  const fs::path partial = copy.parent_path() / temporary_name("demo_plant");
-  fs::remove_all(partial, ec);
   fs::create_directories(copy.parent_path(), ec);
-  if (!ec) copy_writable(demo_plant, partial, ec);
-  if (!ec) fs::rename(partial, copy, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove_all(partial, ignored);
-    return {demo_plant, false, "无法复制演示电厂到 " + path_to_utf8(copy) + ": " + ec.message()};
+  std::string cause;
+  const fs::path partial = ec ? fs::path() : create_temporary_folder(copy, cause);
+  if (!ec && !partial.empty()) copy_writable(demo_plant, partial, ec);
+  if (!ec && !partial.empty()) fs::rename(partial, copy, ec);
+  if (ec || partial.empty()) {
+    if (!partial.empty()) remove_tree(partial);
+    return {
+        demo_plant, false,
+        "无法复制演示电厂到 " + path_to_utf8(copy) + ": " + (ec ? platform::error_text(ec, copy) : cause)};
   }
   return {copy, true, {}};
 }

@@ -102,9 +102,7 @@ StartingTable make_starting_table_from_json(std::string_view report_json,
     StartingTable table;
     table.text = fmt::format("{}{}\r\n", kUtf8ByteOrderMark, kStartingTableHeader);
     for (const json& drawing : array_member(report, "drawings")) append_drawing_rows(drawing, table);
-    if (const std::string output_dir = text_member(report, "output_dir"); !output_dir.empty()) {
-      table.output_dir = path_from_utf8(output_dir);
-    }
+    table.report_file = report_file;
     return table;
   } catch (const CorvaneError& failure) {
     throw CorvaneError(fmt::format("运行报告 {} 无法读取: {}", where, failure.what()));

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +16,9 @@ inline constexpr std::string_view kStartingTableHeader =
 struct StartingTable {
   std::string
       text;  // the whole file: UTF-8 with a byte-order mark, CRLF line ends, cells as devices.csv writes them
-  size_t rows = 0;                                  // device rows below the header
-  std::optional<std::filesystem::path> output_dir;  // the run's output folder as the report names it
+  size_t rows = 0;                    // device rows below the header
+  std::filesystem::path report_file;  // the report.json it was made from (the report's own output_dir is
+                                      // not taken: a report moved or made elsewhere must not choose a place)
 };
 
 // Makes the starting table from the report.json in `report_dir` (or from `report_dir` itself when it is a

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
+#include "common/plain_file_name.h"
 #include "common/text.h"
 #include "dcs_corvane/preview/open_devices.h"
 #include "dcs_corvane/preview/run_report_reader.h"
@@ -40,6 +41,7 @@ void read_final_form(PreviewDrawing& drawing, bool with_marks) {
 }
 
 // The forms of a drawing whose intermediate SVG is `intermediate_name`; step 1 keeps the display's name.
+// The names are plain file names: listed from the folders, or taken from a report that checked them.
 void set_forms(PreviewDrawing& drawing, const PreviewFolders& folders, const std::string& intermediate_name,
                const std::string& final_name) {
   if (!intermediate_name.empty()) {
@@ -92,6 +94,15 @@ PreviewDrawing drawing_from_final_svg(const PreviewFolders& folders, const std::
 
 PreviewDrawing drawing_from_report(const PreviewFolders& folders, ReportDrawing entry) {
   PreviewDrawing drawing;
+  // The reader left no name of such an entry: nothing of it can be opened, and its marks are not shown.
+  if (entry.unusable_name) {
+    const std::string shown = shown_file_name(*entry.unusable_name);
+    drawing.name = shown;
+    drawing.failed = true;
+    drawing.name_refused = true;
+    drawing.error = "报告中的图纸名不合法: " + shown;
+    return drawing;
+  }
   drawing.name = entry.output.value_or(entry.file);
   drawing.input_name = entry.file;
   set_forms(drawing, folders, entry.file, entry.output.value_or(std::string()));

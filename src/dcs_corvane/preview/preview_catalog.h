@@ -33,6 +33,9 @@ struct PreviewDrawing {
   std::vector<DrawingText> texts;
   ClassCounts counts{};  // devices by class
   bool failed = false;   // the run failed on this drawing, or its final SVG cannot be read
+  // The report names the drawing with no plain file name: none of its forms is known, it has no marks
+  // and `error` says "报告中的图纸名不合法: {name}" (`failed` is set too, so that it needs attention).
+  bool name_refused = false;
   std::string error;
 
   const std::filesystem::path& form(DrawingForm which) const { return forms[static_cast<size_t>(which)]; }
@@ -50,8 +53,9 @@ struct PreviewCatalog {
 };
 
 // Lists the drawings of `folders.final_dir`. The marks come from the run report beside that folder when it
-// can be read, otherwise from each final SVG's own attributes. Never throws: problems go into `notice`
-// or into a drawing's `error`.
+// can be read, otherwise from each final SVG's own attributes. A form's path is always a file of its folder:
+// a drawing the report names with no plain file name is listed, refused, and nothing of it is opened.
+// Never throws: problems go into `notice` or into a drawing's `error`.
 PreviewCatalog load_preview_catalog(const PreviewFolders& folders);
 
 // Indices of the drawings shown: all, or only those that need attention (a device missing its tag, or

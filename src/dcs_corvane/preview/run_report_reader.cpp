@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "common/files.h"
+#include "common/plain_file_name.h"
 
 namespace corvane::preview {
 namespace {
@@ -98,6 +99,14 @@ ReportDrawing read_drawing(const json& entry) {
   if (!output.empty()) drawing.output = output;
   drawing.failed = text_member(entry, "outcome") == "failed";
   drawing.error = text_member(entry, "error");
+  // The names are joined to the plant's folders: one that could point elsewhere makes the entry unusable.
+  for (const std::string& name : {output, drawing.file}) {
+    if (name.empty() || is_plain_file_name(name)) continue;
+    drawing.unusable_name = name;
+    drawing.file.clear();
+    drawing.output.reset();
+    return drawing;
+  }
   for (const json& device : array_member(entry, "devices")) drawing.marks.push_back(device_mark(device));
   for (const json& field : array_member(entry, "telemetry")) drawing.marks.push_back(telemetry_mark(field));
   for (const json& bar : array_member(entry, "bars")) drawing.marks.push_back(bar_mark(bar));

@@ -18,6 +18,9 @@ struct ReportDrawing {
   bool failed = false;
   std::string error;
   std::vector<Mark> marks;  // devices, then telemetry fields, then bars, in report order
+  // The first name the report gives the drawing (output, then file) that is no plain file name; then
+  // `file` and `output` are empty and `marks` none, so that nothing of the drawing is ever opened.
+  std::optional<std::string> unusable_name;
 };
 
 // What the preview takes from a step-2 report.

@@ -67,6 +67,8 @@ Json totals_json(const RunReport& report) {
     json["button_boxes"] = t.button_boxes;
     json["triangles"] = t.triangles;
     json["missing_sheets"] = t.missing_sheets;
+    // Only when some file failed: the report of a whole library stays as it was.
+    if (t.library_read_failures > 0) json["library_read_failures"] = t.library_read_failures;
   }
   return json;
 }
@@ -352,6 +354,13 @@ void emit_report_json(const RunReport& report, const fs::path& report_dir, const
       sheets.push_back({{"drop", s.drop}, {"sheet", s.sheet}, {"first_named_by", s.first_named_by}});
     }
     tail["missing_sheets"] = std::move(sheets);
+    if (!report.library_read_failures.empty()) {
+      Json failures = Json::array();
+      for (const LibraryReadFailure& f : report.library_read_failures) {
+        failures.push_back({{"file", f.file}, {"cause", f.cause}});
+      }
+      tail["library_read_failures"] = std::move(failures);
+    }
     tail["overrides"] = overrides_json(report.overrides);
     tail["changes"] = changes_json(changes);
   }

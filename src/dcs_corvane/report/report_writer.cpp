@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <random>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -67,12 +67,17 @@ bool holds_only_report_files(const fs::path& dir) {
   return true;
 }
 
-// One file of the report folder, written in pieces; any failure throws CorvaneError naming the file.
+// One new file of the report folder being built, written in pieces. Created where nothing was at its name
+// (the folder is new, but a link in it is never followed). A failure throws CorvaneError naming the report
+// folder and the file's name in it: the folder being built is hidden and goes away with the failure.
 class ReportFile {
  public:
-  explicit ReportFile(fs::path path) : path_(std::move(path)) {
+  // `path` is the file in the folder being built, `name` its place in the report ("drawings/3.js").
+  ReportFile(fs::path path, std::string name, const fs::path& report_dir)
+      : path_(std::move(path)), name_(std::move(name)), report_dir_(report_dir) {
     std::string cause;
-    file_ = platform::open_file(path_, "wb", cause);
+    bool name_taken = false;
+    file_ = platform::open_new_file(path_, cause, name_taken);
     if (!file_) fail(cause);
   }
   ~ReportFile() {
@@ -94,22 +99,44 @@ class ReportFile {
     fail(platform::error_text(std::error_code(error, std::generic_category()), path_));
   }
   [[noreturn]] void fail(const std::string& cause) const {
-    throw CorvaneError("无法写入文件 " + path_to_utf8(path_) + ": " + cause);
+    throw CorvaneError(
+        fmt::format("无法写入运行报告 {} 中的 {}: {}", path_to_utf8(report_dir_), name_, cause));
   }
   fs::path path_;
+  std::string name_;
+  const fs::path& report_dir_;
   std::FILE* file_ = nullptr;
 };
 
-// A hidden name beside `dir` that is free now, which the next report of `dir` sweeps away once this
+// A hidden name beside `dir` for a folder of `role` that the next report of `dir` sweeps away once this
 // process has ended.
 fs::path sibling_name(const fs::path& dir, std::string_view role) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string base = path_to_utf8(dir.filename());
+  return dir.parent_path() /
+         path_from_utf8(temp_folder_name(path_to_utf8(dir.filename()), role, unforeseeable_temp_number()));
+}
+
+// A free name beside `dir` for the old report to move to: nothing at it, not even a link.
+fs::path free_sibling_name(const fs::path& dir, std::string_view role) {
   for (;;) {
-    fs::path candidate =
-        dir.parent_path() / path_from_utf8(temp_folder_name(base, role, static_cast<uint32_t>(random())));
-    if (!path_exists(candidate)) return candidate;
+    fs::path candidate = sibling_name(dir, role);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(platform::extended_length_path(candidate), ec))) return candidate;
   }
+}
+
+// Creates the new folder in which the report of `dir` is built, at a sibling name where nothing was: a
+// folder or link planted at such a name is never written into.
+fs::path create_fresh_sibling(const fs::path& dir) {
+  constexpr int kAttempts = 16;
+  std::string cause;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    fs::path candidate = sibling_name(dir, "new");
+    bool name_taken = false;
+    cause = platform::create_new_folder(candidate, name_taken);
+    if (cause.empty()) return candidate;
+    if (!name_taken) break;
+  }
+  throw CorvaneError(report_error(dir, cause));
 }
 
 // The failure of a report that another program keeps from being replaced (on Windows, where an open
@@ -149,7 +176,7 @@ void swap_into_place(const fs::path& fresh, const fs::path& target) {
     throw_held(target, held);
   // Two moves: the old report steps aside, the new one takes its place, and the old one comes back if
   // that fails.
-  const fs::path old = sibling_name(target, "old");
+  const fs::path old = free_sibling_name(target, "old");
   move_or_throw(target, old, target);
   platform::set_hidden(old, true);
   platform::set_hidden(fresh, false);
@@ -167,23 +194,23 @@ void swap_into_place(const fs::path& fresh, const fs::path& target) {
 // Writes report.json from the same text.
 void write_json_and_page(const RunReport& report, const fs::path& report_dir, const fs::path& fresh,
                          const RunChanges* changes) {
-  ReportFile json(fresh / "report.json");
-  ReportFile page(fresh / "index.html");
+  ReportFile json(fresh / "report.json", "report.json", report_dir);
+  ReportFile page(fresh / "index.html", "index.html", report_dir);
   page.write(report_page_head());
   const fs::path drawings = fresh / path_from_utf8(std::string(kDrawingsFolder));
   ReportPageSinks sinks;
   sinks.data = [&page](std::string_view part) { page.write(json_for_script_block(part)); };
   bool drawings_made = false;
-  sinks.drawing = [&drawings, &drawings_made](size_t index, std::string_view object) {
+  sinks.drawing = [&drawings, &drawings_made, &report_dir](size_t index, std::string_view object) {
     if (!std::exchange(drawings_made, true)) {
-      std::error_code ec;
-      fs::create_directory(platform::extended_length_path(drawings), ec);
-      if (ec) {
-        throw CorvaneError("无法创建文件夹 " + path_to_utf8(drawings) + ": " +
-                           platform::error_text(ec, drawings));
+      bool name_taken = false;
+      if (const std::string cause = platform::create_new_folder(drawings, name_taken); !cause.empty()) {
+        throw CorvaneError(
+            fmt::format("无法写入运行报告 {} 中的 {}: {}", path_to_utf8(report_dir), kDrawingsFolder, cause));
       }
     }
-    ReportFile file(drawings / fmt::format("{}.js", index));
+    const std::string name = fmt::format("{}.js", index);
+    ReportFile file(drawings / name, fmt::format("{}/{}", kDrawingsFolder, name), report_dir);
     file.write(fmt::format("corvaneDrawing({}, ", index));
     file.write(object);
     file.write(");\n");
@@ -196,12 +223,9 @@ void write_json_and_page(const RunReport& report, const fs::path& report_dir, co
   page.close();
 }
 
-}  // namespace
-
-fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in) {
+// Writes the report into `report_dir` (a full path) as write_run_report says.
+void write_report_folder(const RunReport& report, const fs::path& report_dir) {
   std::error_code ec;
-  fs::path report_dir = fs::absolute(report_dir_in, ec).lexically_normal();
-  if (!report_dir.has_filename()) report_dir = report_dir.parent_path();
   if (path_exists(report_dir)) {
     if (!fs::is_directory(platform::extended_length_path(report_dir), ec)) {
       throw CorvaneError(report_error(report_dir, "同名文件已存在"));
@@ -216,22 +240,34 @@ fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in
   // What a killed run left beside the report (a report half built, an old one put aside) goes now.
   remove_stale_temp_folders(report_dir);
 
-  const fs::path fresh = sibling_name(report_dir, "new");
-  fs::create_directory(platform::extended_length_path(fresh), ec);
-  if (ec) throw CorvaneError(report_error(report_dir, platform::error_text(ec, fresh)));
+  const fs::path fresh = create_fresh_sibling(report_dir);
   // Hidden while it is built: the file browser shows the report folder only once it is whole.
   platform::set_hidden(fresh, true);
   try {
     // Compared before the new report takes the old one's place: the report says what the run changed.
     const std::optional<RunChanges> changes = compare_with_previous(report, report_dir / "report.json");
     write_json_and_page(report, report_dir, fresh, changes ? &*changes : nullptr);
-    ReportFile csv(fresh / "devices.csv");
+    ReportFile csv(fresh / "devices.csv", "devices.csv", report_dir);
     emit_devices_csv(report, [&csv](std::string_view part) { csv.write(part); });
     csv.close();
     swap_into_place(fresh, report_dir);
   } catch (...) {
     remove_tree(fresh);
     throw;
+  }
+}
+
+}  // namespace
+
+fs::path write_run_report(const RunReport& report, const fs::path& report_dir_in) {
+  std::error_code ec;
+  fs::path report_dir = fs::absolute(report_dir_in, ec).lexically_normal();
+  if (!report_dir.has_filename()) report_dir = report_dir.parent_path();
+  try {
+    write_report_folder(report, report_dir);
+  } catch (const std::bad_alloc&) {
+    // Whatever part of the report ran out, the user knows the report by its folder.
+    throw CorvaneError(fmt::format("内存不足: 写入运行报告 {}", path_to_utf8(report_dir)));
   }
   return report_dir;
 }

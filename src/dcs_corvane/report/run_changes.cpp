@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -128,6 +129,8 @@ std::optional<RunChanges> compare_with_previous(const RunReport& report,
     if (!head || head->step != "step2") return std::nullopt;
     changes.previous_finished_at = head->finished_at;
     drawings = earlier_drawings(previous_csv, drawing_order);
+  } catch (const std::bad_alloc&) {
+    throw;  // not a report to leave uncompared: the writing says memory ran out
   } catch (const std::exception&) {
     return std::nullopt;
   }

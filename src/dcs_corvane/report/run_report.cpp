@@ -49,6 +49,7 @@ void add_step2_totals(const RunReport& report, RunTotals& totals) {
     totals.triangles += r.deleted_triangles;
   }
   totals.missing_sheets = static_cast<int>(report.missing_sheets.size());
+  totals.library_read_failures = static_cast<int>(report.library_read_failures.size());
 }
 
 }  // namespace

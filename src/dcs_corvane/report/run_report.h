@@ -11,6 +11,7 @@
 #include "dcs_corvane/run/step.h"
 #include "software1_dcs_translator/native_use_report.h"
 #include "software2_point_injector/injection_result.h"
+#include "software2_point_injector/library_read_failures.h"
 
 namespace corvane::report {
 
@@ -163,6 +164,7 @@ struct RunTotals {
   int button_boxes = 0;
   int triangles = 0;
   int missing_sheets = 0;
+  int library_read_failures = 0;  // library files that could not be read
 };
 
 // Everything a run recorded; one of the two drawing lists is filled, by step.
@@ -178,9 +180,10 @@ struct RunReport {
   std::vector<Step1DrawingRecord> step1;
   std::vector<std::string> unused_native_files;  // step 1: full paths that no display was paired with
   std::vector<Step2DrawingRecord> step2;
-  std::vector<MissingSheet> missing_sheets;   // step 2
-  std::shared_ptr<ReportSpool> spool;         // step 2: the text of the spooled drawings
-  std::optional<OverridesSummary> overrides;  // step 2: set when a correction table was read
+  std::vector<MissingSheet> missing_sheets;               // step 2
+  std::vector<LibraryReadFailure> library_read_failures;  // step 2: by path
+  std::shared_ptr<ReportSpool> spool;                     // step 2: the text of the spooled drawings
+  std::optional<OverridesSummary> overrides;              // step 2: set when a correction table was read
 
   RunTotals totals() const;
 };

@@ -11,6 +11,7 @@
 #include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/run/native_file_index.h"
 #include "dcs_corvane/run/ordered_parallel.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "dcs_corvane/run/run_frame.h"
 #include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/run/svg_listing.h"
@@ -67,8 +68,9 @@ DisplayReport convert_display(const DcsRawTranslator& translator, const NativeFi
     record.native_use = std::move(r.native_use);
     return report;
   } catch (const std::exception& e) {
+    const std::string error = failure_text(e, "转换图纸 " + path_to_utf8(in_path));
     DisplayReport report =
-        failed_display(fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, e.what()), e.what(), name);
+        failed_display(fmt::format("[{}/{}] 失败 {}: {}", idx, total, name, error), error, name);
     report.record.native_file = std::move(native);
     return report;
   }
@@ -85,16 +87,19 @@ constexpr RunFrameTexts kStep1Texts{Step::kStep1,
                                     "[错误] 步骤 1 中止: {}",
                                     "步骤 1 完成"};
 
-// Converts the listed displays, each file into the frame and the report in listing order, and notes
-// the native files no display was paired with. Returns the conversion's seconds as the log shows them.
+// Converts the listed displays, each file into the frame and the report in listing order, notes the
+// names written in `written` and the native files no display was paired with. Returns the conversion's
+// seconds as the log shows them.
 std::string convert_listed_displays(RunView& view, RunFrame& frame, const Settings& settings,
                                     const std::vector<std::string>& entries, int workers,
-                                    report::RunReport& run_report) {
+                                    report::RunReport& run_report, std::vector<std::string>& written) {
   const fs::path svg_dir = path_from_utf8(settings.sw1_svg_dir);
   const fs::path out_dir = path_from_utf8(settings.sw1_out_dir);
   const int total = static_cast<int>(entries.size());
   const DcsRawTranslator translator;
+  frame.now_doing("索引原生图形文件目录 " + settings.sw1_gbp_dir);
   const NativeFileIndex index = build_native_file_index(path_from_utf8(settings.sw1_gbp_dir));
+  frame.now_doing(fmt::format("转换 {} 中的图纸", settings.sw1_svg_dir));
   run_report.step = Step::kStep1;
   run_report.input_dir = settings.sw1_svg_dir;
   run_report.output_dir = settings.sw1_out_dir;
@@ -114,6 +119,7 @@ std::string convert_listed_displays(RunView& view, RunFrame& frame, const Settin
       },
       [&](int i, DisplayReport& report) {
         frame.file_done(i + 1, report.ok, report.line);
+        if (report.ok) written.push_back(entries[i]);
         if (report.record.native_file) paired.insert(*report.record.native_file);
         run_report.step1.push_back(std::move(report.record));
       });
@@ -124,6 +130,48 @@ std::string convert_listed_displays(RunView& view, RunFrame& frame, const Settin
   return seconds;
 }
 
+// The step-1 run; `on_complete` (when given, instead of the box) is handed the summary with what was written.
+RunSummary run_step1(RunView& view, const SummaryAction& on_complete, int workers) {
+  RunFrame frame(view, kStep1Texts);
+  const Settings settings = view.current_settings();
+  if (!frame.check_input_directory(settings.sw1_svg_dir)) return frame.summary();
+
+  report::RunReport run_report;
+  std::string seconds;
+  std::vector<std::string> written;
+  const bool converted = frame.guard([&] {
+    frame.now_doing("列出图纸目录 " + settings.sw1_svg_dir);
+    const std::vector<std::string> entries = frame.open_folders(
+        path_from_utf8(settings.sw1_svg_dir), settings.sw1_svg_dir, path_from_utf8(settings.sw1_out_dir));
+    if (entries.empty()) return false;
+    seconds = convert_listed_displays(view, frame, settings, entries, workers, run_report, written);
+    return true;
+  });
+  // What the run wrote goes with its summary: the pipeline's step 2 converts only that.
+  const auto with_written = [&] {
+    RunSummary summary = frame.summary();
+    summary.output_dir = settings.sw1_out_dir;
+    summary.written = written;
+    return summary;
+  };
+  if (!converted) return frame.summary();
+
+  frame.finish("汇总步骤 1 的运行结果", [&] {
+    const RunSummary& summary = frame.summary();
+    frame.log(fmt::format("\n步骤 1 全部完成！成功: {}/{} 张，耗时: {} 秒\n输出目录: {}", summary.success,
+                          summary.total, seconds, settings.sw1_out_dir));
+    view.set_status(
+        fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
+    std::function<void()> then;
+    if (on_complete) then = [&] { on_complete(with_written()); };
+    frame.close(run_report, seconds, then,
+                fmt::format("DCS 原生转图完成！\n成功转换: {}/{} 张图纸。\n\n"
+                            "已自动为您将输出目录同步至步骤 2。",
+                            summary.success, summary.total));
+  });
+  return with_written();
+}
+
 }  // namespace
 
 RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete) {
@@ -131,31 +179,13 @@ RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_
 }
 
 RunSummary _run_sw1_batch_thread(RunView& view, const std::function<void()>& on_complete, int workers) {
-  RunFrame frame(view, kStep1Texts);
-  const Settings settings = view.current_settings();
-  if (!frame.check_input_directory(settings.sw1_svg_dir)) return frame.summary();
+  SummaryAction then;
+  if (on_complete) then = [&on_complete](const RunSummary&) { on_complete(); };
+  return run_step1(view, then, workers);
+}
 
-  report::RunReport run_report;
-  std::string seconds;
-  const bool converted = frame.guard([&] {
-    const std::vector<std::string> entries = frame.open_folders(
-        path_from_utf8(settings.sw1_svg_dir), settings.sw1_svg_dir, path_from_utf8(settings.sw1_out_dir));
-    if (entries.empty()) return false;
-    seconds = convert_listed_displays(view, frame, settings, entries, workers, run_report);
-    return true;
-  });
-  if (!converted) return frame.summary();
-
-  const RunSummary& summary = frame.summary();
-  frame.log(fmt::format("\n步骤 1 全部完成！成功: {}/{} 张，耗时: {} 秒\n输出目录: {}", summary.success,
-                        summary.total, seconds, settings.sw1_out_dir));
-  view.set_status(
-      fmt::format("步骤 1 完成: 成功 {}/{} 张，耗时 {} 秒", summary.success, summary.total, seconds));
-  frame.close(run_report, seconds, on_complete,
-              fmt::format("DCS 原生转图完成！\n成功转换: {}/{} 张图纸。\n\n"
-                          "已自动为您将输出目录同步至步骤 2。",
-                          summary.success, summary.total));
-  return frame.summary();
+RunSummary run_step1_for_pipeline(RunView& view, const SummaryAction& on_complete, int workers) {
+  return run_step1(view, on_complete, workers);
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "dcs_corvane/corrections/manual_tags.h"
 #include "dcs_corvane/report/output_siblings.h"
+#include "dcs_corvane/run/run_failure.h"
 #include "software2_point_injector/tag_rules.h"
 
 namespace corvane {
@@ -30,7 +31,16 @@ RunCorrections read_run_corrections(const std::filesystem::path& file, const std
   return run;
 }
 
-void report_bad_correction_table(RunView& view, const std::string& message) {
+void report_unusable_correction_table(RunView& view, const std::filesystem::path& file,
+                                      const std::exception& failure) {
+  if (is_out_of_memory(failure)) {
+    const std::string text = out_of_memory_text("读取人工修正表 " + path_to_utf8(file));
+    view.log(Step::kStep2, fmt::format("[错误] {}，步骤 2 未开始", text));
+    view.set_status("步骤 2 错误: 内存不足");
+    view.show_error("内存不足", text + "\n\n步骤 2 未开始，没有写入任何文件。");
+    return;
+  }
+  const std::string message = failure.what();
   view.log(Step::kStep2, fmt::format("[错误] 人工修正表有误，步骤 2 未开始: {}", message));
   view.set_status("步骤 2 错误: 人工修正表有误");
   view.show_error("人工修正表有误",
@@ -46,7 +56,7 @@ bool correction_table_usable(RunView& view) {
     read_run_corrections(*file, trim_unicode(settings.sw2_prefix));
     return true;
   } catch (const std::exception& e) {
-    report_bad_correction_table(view, e.what());
+    report_unusable_correction_table(view, *file, e);
     return false;
   }
 }

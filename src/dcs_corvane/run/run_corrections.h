@@ -2,6 +2,7 @@
 // accounted for in the report when the run ends.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,11 +32,14 @@ std::optional<std::filesystem::path> correction_table_for(const std::optional<st
 // the file, the line and the cause (a table that was named but does not exist included).
 RunCorrections read_run_corrections(const std::filesystem::path& file, const std::string& settings_prefix);
 
-// Says that a bad table keeps step 2 from starting: a line in the step-2 log, the status, an error box.
-void report_bad_correction_table(RunView& view, const std::string& message);
+// Says that reading `file` failed and keeps step 2 from starting: a line in the step-2 log, the status, an
+// error box. A bad table is said with its message; memory running out is said as such, not as the table's
+// fault.
+void report_unusable_correction_table(RunView& view, const std::filesystem::path& file,
+                                      const std::exception& failure);
 
 // Checks the table a step-2 run with the current settings would read, before a pipeline's step 1 writes
-// anything; false (after report_bad_correction_table) when it is bad.
+// anything; false (after report_unusable_correction_table) when it cannot be used.
 bool correction_table_usable(RunView& view);
 
 // The run-log line of a table that was read.

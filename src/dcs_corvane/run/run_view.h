@@ -38,6 +38,9 @@ class RunView {
   // What a completed run did to every drawing, handed over after its summary and before its box or
   // completion action (on the run's thread). Front ends write the run report from it.
   virtual void run_recorded(const report::RunReport& report) { (void)report; }
+  // The folder of the report that the last run_recorded call wrote; nullopt when it wrote none (no
+  // report wanted, or writing it failed). Asked on the run's thread right after run_recorded.
+  virtual std::optional<std::string> recorded_report_folder() const { return std::nullopt; }
   // Whether the front end writes a report from run_recorded: a step-2 run then turns each drawing into
   // its report text on a helper thread as it goes (the report is the same either way).
   virtual bool wants_run_report() const { return false; }

@@ -13,6 +13,8 @@
 #include "dcs_corvane/report/drawing_text.h"
 #include "dcs_corvane/report/report_spool.h"
 #include "dcs_corvane/run/ordered_parallel.h"
+#include "dcs_corvane/run/run_failure.h"
+#include "dcs_corvane/run/run_library.h"
 #include "dcs_corvane/run/run_log.h"
 #include "dcs_corvane/run/svg_listing.h"
 
@@ -67,9 +69,10 @@ void write_and_release(TransformedDrawing& drawing) {
 
 }  // namespace
 
-Step2Run::Step2Run(RunView& view, int workers)
+Step2Run::Step2Run(RunView& view, const RunSummary* step1, int workers)
     : frame_(view, kStep2Texts),
       view_(view),
+      step1_(step1),
       settings_(view.current_settings()),
       prefix_(trim_unicode(settings_.sw2_prefix)),
       raw_dir_(path_from_utf8(settings_.sw2_raw_dir)),
@@ -77,18 +80,28 @@ Step2Run::Step2Run(RunView& view, int workers)
       workers_(effective_worker_count(workers)),
       behind_(workers_ > 1 ? std::launch::async : std::launch::deferred) {}
 
-RunSummary Step2Run::run(const std::function<void()>& on_complete) {
+RunSummary Step2Run::run(const SummaryAction& on_complete) {
   if (!frame_.check_input_directory(settings_.sw2_raw_dir)) return frame_.summary();
   if (!prepare()) return frame_.summary();
   if (!frame_.guard([this] { return process(); })) return frame_.summary();
-  log_closing();
-  finish_report();
-  frame_.close(run_report_, seconds_, on_complete, closing_box_text());
+  frame_.finish("汇总步骤 2 的运行结果", [&] {
+    log_closing();
+    finish_report();
+    std::function<void()> then;
+    if (on_complete) then = [&] { on_complete(frame_.summary()); };
+    frame_.close(run_report_, seconds_, then, closing_box_text());
+  });
   if (freeing_.valid()) freeing_.wait();
   return frame_.summary();
 }
 
 bool Step2Run::prepare() {
+  // Without its library the run would guess every tag: a missing or unreadable library folder stops it
+  // before anything is written.
+  if (!library_usable(view_, settings_.sw2_sama_dir)) {
+    frame_.end_early();
+    return false;
+  }
   // The correction table is read before the output folder is made: a bad one stops the run before any
   // file is written.
   const std::optional<std::filesystem::path> file =
@@ -97,7 +110,7 @@ bool Step2Run::prepare() {
   try {
     corrections_ = read_run_corrections(*file, prefix_);
   } catch (const std::exception& e) {
-    report_bad_correction_table(view_, e.what());
+    report_unusable_correction_table(view_, *file, e);
     frame_.end_early();
     return false;
   }
@@ -105,15 +118,20 @@ bool Step2Run::prepare() {
 }
 
 bool Step2Run::process() {
-  entries_ = frame_.open_folders(raw_dir_, settings_.sw2_raw_dir, out_dir_);
+  frame_.now_doing("列出中间图纸目录 " + settings_.sw2_raw_dir);
+  entries_ = frame_.open_folders(raw_dir_, settings_.sw2_raw_dir, out_dir_,
+                                 [this](std::vector<std::string>& listed) { set_aside_unwritten(listed); });
   if (entries_.empty()) return false;
+  frame_.now_doing("索引 SAMA 逻辑图库 " + settings_.sw2_sama_dir);
   injector_.emplace(settings_.sw2_sama_dir, prefix_);
   frame_.log(fmt::format("已索引 SAMA 逻辑图文件 {} 个，测点前缀设为: {}", injector_->indexed_file_count(),
                          injector_->custom_prefix));
+  if (injector_->indexed_file_count() == 0) frame_.log(empty_library_line(settings_.sw2_sama_dir));
   if (corrections_) {
     injector_->set_manual_corrections(corrections_->corrections);
     frame_.log(corrections_read_line(*corrections_));
   }
+  frame_.now_doing(fmt::format("转换 {} 中的图纸", settings_.sw2_raw_dir));
   const Stopwatch clock;
   try {
     start_report();
@@ -123,8 +141,16 @@ bool Step2Run::process() {
     throw;
   }
   seconds_ = format_seconds(clock.seconds());
+  note_library_read_failures();
   release_work();
   return true;
+}
+
+void Step2Run::set_aside_unwritten(std::vector<std::string>& listed) {
+  // Another input folder than step 1's output is the user's choice: all of it is converted.
+  if (step1_ == nullptr || !same_folder(raw_dir_, path_from_utf8(step1_->output_dir))) return;
+  const std::vector<std::string> set_aside = leave_out_unwritten(listed, step1_->written);
+  if (!set_aside.empty()) frame_.log(set_aside_line(set_aside));
 }
 
 void Step2Run::start_report() {
@@ -139,9 +165,10 @@ void Step2Run::start_report() {
   if (view_.wants_run_report()) run_report_.spool = report::ReportSpool::create();
   corrected_ids_.resize(entries_.size());
   // The records say whether the library knows each tag, whichever way the report is made.
-  library_words_ = std::async(behind_, [paths = injector_->all_goc.distinct_paths()] {
+  library_words_ = std::async(behind_, [paths = injector_->all_goc.distinct_paths(),
+                                        failures = injector_->library_read_failures()] {
                      platform::lower_helper_thread_priority();
-                     return std::make_shared<const LibraryWords>(LibraryWords::read(paths));
+                     return std::make_shared<const LibraryWords>(LibraryWords::read(paths, failures.get()));
                    }).share();
 }
 
@@ -189,8 +216,8 @@ void Step2Run::inject_loaded(int i, LoadedDrawing& loaded) {
   } catch (const std::exception& e) {
     note_missing_sheets(name);
     unwritten.emplace();
-    unwritten->line = not_injected_line(e.what(), name, idx, total);
-    unwritten->error = e.what();
+    unwritten->error = failure_text(e, "转换图纸 " + path_to_utf8(in_path));
+    unwritten->line = not_injected_line(unwritten->error, name, idx, total);
   }
   if (unwritten) {
     finish_all();
@@ -227,8 +254,8 @@ void Step2Run::finish_oldest() {
     report.ok = true;
     report.line = injected_line(report.result, done.name, done.idx, static_cast<int>(entries_.size()));
   } catch (const std::exception& e) {
-    report.line = not_injected_line(e.what(), done.name, done.idx, static_cast<int>(entries_.size()));
-    report.error = e.what();
+    report.error = failure_text(e, "写入图纸 " + path_to_utf8(done.drawing->out_path));
+    report.line = not_injected_line(report.error, done.name, done.idx, static_cast<int>(entries_.size()));
   }
   report_file(report, done.idx);
 }
@@ -296,6 +323,13 @@ void Step2Run::note_missing_sheets(const std::string& name) {
   }
 }
 
+void Step2Run::note_library_read_failures() {
+  // The words thread reads every library file: its failures are all in once it has ended.
+  library_words_.wait();
+  run_report_.library_read_failures = injector_->library_read_failures()->list();
+  frame_.count_library_read_failures(static_cast<int>(run_report_.library_read_failures.size()));
+}
+
 void Step2Run::release_work() {
   preparing_.clear();
   pending_.clear();
@@ -318,6 +352,8 @@ void Step2Run::log_closing() {
   frame_.log(fmt::format("汇总: 注入变色设备 {} 个 (连续三态 {} 个, 开关二态 {} 个)", sums_.valves, sums_.mod,
                          sums_.sw));
   frame_.log(fmt::format("模拟量点位: {} 个 | 清理拔除小锁子: {} 个", sums_.tele, sums_.padlocks));
+  if (!run_report_.library_read_failures.empty())
+    frame_.log(library_read_failures_line(run_report_.library_read_failures.size()));
   frame_.log(fmt::format("输出目录: {}", settings_.sw2_out_dir));
   frame_.log(rule + "\n");
   view_.set_status(fmt::format("全部完成！成功 {}/{} 张，总注入设备 {} 个，耗时 {} 秒", summary.success,
@@ -326,8 +362,11 @@ void Step2Run::log_closing() {
 
 void Step2Run::finish_report() {
   // Every member the run fills as it goes is in place; members that need the whole run go here.
-  if (corrections_)
+  if (corrections_) {
+    frame_.now_doing(fmt::format("汇总人工修正表 {} 的使用情况", path_to_utf8(corrections_->table.file)));
     run_report_.overrides = summarize_corrections(*corrections_, run_report_.step2, corrected_ids_);
+    frame_.now_doing("汇总步骤 2 的运行结果");
+  }
 }
 
 std::string Step2Run::closing_box_text() const {
@@ -337,9 +376,12 @@ std::string Step2Run::closing_box_text() const {
       "• 处理图纸: {}/{} 张 (耗时 {} 秒)\n"
       "• 注入变色设备: {} 个 (三态调门 {} 个, 二态开关 {} 个)\n"
       "• 格式化模拟量: {} 个\n"
-      "• 拔除清理小锁子: {} 个\n\n"
+      "• 拔除清理小锁子: {} 个\n{}\n"
       "输出目录: {}",
       summary.success, summary.total, seconds_, sums_.valves, sums_.mod, sums_.sw, sums_.tele, sums_.padlocks,
+      run_report_.library_read_failures.empty()
+          ? std::string()
+          : fmt::format("• SAMA 文件读取失败: {} 个\n", run_report_.library_read_failures.size()),
       settings_.sw2_out_dir);
 }
 

@@ -24,14 +24,16 @@ namespace corvane {
 // A step-2 run over the intermediate folder the settings name. Made and run once, on the run's thread.
 class Step2Run {
  public:
-  // Shows the running status and the opening line, then takes the settings. `workers` threads load and
-  // write drawings (0 or less: one per core); with 1 the whole run stays on the run's thread.
-  explicit Step2Run(RunView& view, int workers = 0);
+  // Shows the running status and the opening line, then takes the settings. After `step1` (the full
+  // pipeline), an input folder that is step 1's output folder gives only what that step 1 wrote.
+  // `workers` threads load and write drawings (0 or less: one per core); with 1 the whole run stays on
+  // the run's thread.
+  explicit Step2Run(RunView& view, const RunSummary* step1 = nullptr, int workers = 0);
   Step2Run(const Step2Run&) = delete;
   Step2Run& operator=(const Step2Run&) = delete;
 
-  // Runs the step; runs `on_complete` instead of the closing box.
-  RunSummary run(const std::function<void()>& on_complete);
+  // Runs the step; runs `on_complete` (given the summary) instead of the closing box.
+  RunSummary run(const SummaryAction& on_complete);
 
  private:
   // Sums over the results of the successful files.
@@ -71,6 +73,8 @@ class Step2Run {
   bool prepare();
   // Makes the folders, indexes the library and injects every listed drawing; false when there are none.
   bool process();
+  // Leaves out of the listing what step 1 did not write this time, and says so (after step 1 only).
+  void set_aside_unwritten(std::vector<std::string>& listed);
   // Fills the report's run members and starts its spool.
   void start_report();
   // Loads ahead on helper threads and hands each drawing to inject_loaded in file order.
@@ -92,6 +96,8 @@ class Step2Run {
   void spool_oldest();
   // Notes the sheets missing from the library that `name`'s resolution named first.
   void note_missing_sheets(const std::string& name);
+  // Takes the library files that could not be read into the report, once the words thread has ended.
+  void note_library_read_failures();
   // Waits for the work still in flight and frees the injector, as the run's memory did before its close.
   void release_work();
   // Logs the closing lines and sets the closing status.
@@ -104,6 +110,7 @@ class Step2Run {
   // The frame announces the run when it is made, so it comes before the settings are read.
   RunFrame frame_;
   RunView& view_;
+  const RunSummary* step1_;  // the pipeline's step 1, or null
   const Settings settings_;
   const std::string prefix_;  // the settings' prefix without surrounding blanks
   const std::filesystem::path raw_dir_;

@@ -203,11 +203,22 @@ void DcsCorvane::show_box(BoxKind kind, const QString& title, const QString& tex
 }
 
 void DcsCorvane::closeEvent(QCloseEvent* event) {
-  // Shown for as long as the window stays; the start-up check has already said when the folder
-  // cannot be written at all.
-  report_own_file_problem(save_window_geometry(*this, get_window_state_path(settings_dir_)));
-  // The preview is a window of its own; left open it would keep the program running.
-  if (preview_) preview_->close();
+  if (!close_after_run_) {
+    // Shown for as long as the window stays; the start-up check has already said when the folder
+    // cannot be written at all.
+    report_own_file_problem(save_window_geometry(*this, get_window_state_path(settings_dir_)));
+    // The preview is a window of its own; left open it would keep the program running.
+    if (preview_) preview_->close();
+  }
+  if (running_) {
+    // The drawings in hand are finished first, and the window closes when the run has ended. Waiting for
+    // the worker here, inside the event that closes the window, could leave its settings read undelivered
+    // for good (events posted while one is being delivered may wait for the outer loop).
+    close_after_run_ = true;
+    run_view_->cancel();
+    event->ignore();
+    return;
+  }
   stop_worker();
   QMainWindow::closeEvent(event);
 }

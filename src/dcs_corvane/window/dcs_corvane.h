@@ -193,6 +193,7 @@ class DcsCorvane : public QMainWindow {
   std::unique_ptr<QtRunView> run_view_;
   std::thread worker_;
   std::atomic<bool> running_{false};
+  bool close_after_run_ = false;  // the window was closed during a run: it closes once the run has ended
 };
 
 }  // namespace corvane::window

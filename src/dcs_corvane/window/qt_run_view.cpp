@@ -65,10 +65,12 @@ void QtRunView::switch_tab(Step step) {
 void QtRunView::run_recorded(const report::RunReport& report) {
   QString page;
   QString error;
+  recorded_folder_.reset();
   try {
     const std::filesystem::path dir =
         report::write_run_report(report, report::default_report_dir(path_from_utf8(report.output_dir)));
     page = path_qstring(dir / "index.html");
+    recorded_folder_ = path_to_utf8(dir);
   } catch (const std::exception& failure) {
     error = QString::fromStdString(failure.what());
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,7 @@ class QtRunView : public RunView {
   // Writes the run report beside the output folder (on the worker), then hands the figures and
   // the report's page to the window.
   void run_recorded(const report::RunReport& report) override;
+  std::optional<std::string> recorded_report_folder() const override { return recorded_folder_; }
   bool wants_run_report() const override { return true; }
 
   // From now on nothing reaches the window, and the next settings read ends the run.
@@ -48,6 +50,7 @@ class QtRunView : public RunView {
 
   DcsCorvane& window_;
   std::atomic<bool> cancelled_{false};
+  std::optional<std::string> recorded_folder_;  // written and read on the run's thread
 };
 
 }  // namespace corvane::window

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/files.h"
+#include "dcs_corvane/app/worker_count.h"
 #include "dcs_corvane/run/batch_runs.h"
 #include "dcs_corvane/window/dcs_corvane.h"
 #include "dcs_corvane/window/preview/preview_window.h"
@@ -39,14 +40,17 @@ void DcsCorvane::_start_sw1_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw1_log_->clear();
-  start_worker([](RunView& view) { _run_sw1_batch_thread(view); }, false);
+  // CORVANE_WORKERS sets the worker threads of both steps, as it does for the command-line tool.
+  const int workers = step1_workers_from_environment();
+  start_worker([workers](RunView& view) { _run_sw1_batch_thread(view, nullptr, workers); }, false);
 }
 
 void DcsCorvane::_start_sw2_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw2_log_->clear();
-  start_worker([](RunView& view) { _run_sw2_batch_thread(view); }, true);
+  const int workers = step1_workers_from_environment();
+  start_worker([workers](RunView& view) { _run_sw2_batch_thread(view, nullptr, workers); }, true);
 }
 
 void DcsCorvane::_start_full_pipeline() {
@@ -58,7 +62,8 @@ void DcsCorvane::_start_full_pipeline() {
   _switch_tab("step1");
   sw1_log_->clear();
   sw2_log_->clear();
-  start_worker([](RunView& view) { run_full_pipeline_worker(view); }, true);
+  const int workers = step1_workers_from_environment();
+  start_worker([workers](RunView& view) { run_full_pipeline_worker(view, workers); }, true);
 }
 
 void DcsCorvane::start_worker(std::function<void(RunView&)> body, bool writes_step2) {
@@ -80,6 +85,10 @@ void DcsCorvane::start_worker(std::function<void(RunView&)> body, bool writes_st
 }
 
 void DcsCorvane::on_run_ended(bool wrote_step2) {
+  if (close_after_run_) {
+    close();
+    return;
+  }
   set_kpi_value(3, "就绪在线");
   if (!wrote_step2) return;
   update_correction_table_line();

@@ -166,6 +166,10 @@
       cards.push(card("拔除按钮框", num(t.button_boxes)));
       cards.push(card("拔除三角", num(t.triangles)));
       cards.push(card("缺失的 SAMA 图", num(t.missing_sheets), t.missing_sheets ? "var(--missing)" : null));
+      // Present only when some library file could not be read.
+      if (t.library_read_failures !== undefined) {
+        cards.push(card("SAMA 文件读取失败", num(t.library_read_failures), "var(--missing)"));
+      }
     }
     root.appendChild(el("div", { "class": "cards", id: "totals" }, cards));
   }
@@ -361,6 +365,15 @@
       data.missing_sheets.map(function (s) { return [s.drop, s.sheet, s.first_named_by]; })));
   }
 
+  // Library files the run could not read: listed only when there are any.
+  function libraryReadFailuresSection() {
+    var failures = data.library_read_failures;
+    if (!failures) return;
+    root.appendChild(el("h2", null, ["读取失败的 SAMA 文件（库中列出但无法读取）"]));
+    root.appendChild(simpleTable("library-read-failures", ["文件", "原因"],
+      failures.map(function (f) { return [f.file, f.cause]; })));
+  }
+
   // The final SVG as a picture (its scripts never run) with every device outlined in its class colour.
   function picture(d) {
     var vb = d.view_box;
@@ -495,6 +508,7 @@
     overridesSection();
     changesSection();
     missingSheetsSection();
+    libraryReadFailuresSection();
     detailsSection();
   }
 

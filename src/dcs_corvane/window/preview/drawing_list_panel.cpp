@@ -115,8 +115,12 @@ void DrawingListPanel::set_progress(std::vector<preview::DrawingProgress> progre
 QListWidgetItem* DrawingListPanel::item_for(size_t index) const {
   const preview::PreviewDrawing& drawing = catalog_->drawings[index];
   QString text = QString::fromStdString(drawing.name) + "\n";
-  text += drawing.failed ? QString("失败：%1").arg(QString::fromStdString(drawing.error))
-                         : count_line(drawing, catalog_->from_report);
+  if (drawing.name_refused) {
+    text += QString::fromStdString(drawing.error);  // the run may well have made it: not a failure of the run
+  } else {
+    text += drawing.failed ? QString("失败：%1").arg(QString::fromStdString(drawing.error))
+                           : count_line(drawing, catalog_->from_report);
+  }
   if (progress_[index].open > 0) text += QString(" · 待处理 %1").arg(progress_[index].open);
   auto* item = new QListWidgetItem(text);
   item->setData(kDrawingRole, static_cast<int>(index));

@@ -313,7 +313,8 @@ void PreviewWindow::request_render(bool keep_view) {
   if (path.empty()) {
     pending_path_.clear();
     canvas_->show_message(
-        drawing.failed && form_ == DrawingForm::kFinal
+        drawing.name_refused ? QString::fromStdString(drawing.error)
+        : drawing.failed && form_ == DrawingForm::kFinal
             ? QString("步骤 2 未能生成此图纸：\n%1").arg(QString::fromStdString(drawing.error))
             : QString("找不到此图纸的%1").arg(form_name(form_)));
     emit drawing_shown();

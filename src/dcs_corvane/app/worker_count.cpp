@@ -1,11 +1,12 @@
-// Reads CORVANE_WORKERS, which benchmarks use to compare one conversion thread with all cores.
-#include "worker_count.h"
+// Reads CORVANE_WORKERS, which benchmarks use to compare one conversion thread with all cores and tests
+// use to fix how many drawings a run has in hand.
+#include "dcs_corvane/app/worker_count.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 
-namespace corvane::cli {
+namespace corvane {
 
 int step1_workers_from_environment() {
   const char* text = std::getenv("CORVANE_WORKERS");
@@ -18,4 +19,4 @@ int step1_workers_from_environment() {
   return value;
 }
 
-}  // namespace corvane::cli
+}  // namespace corvane

@@ -1,9 +1,0 @@
-// The number of step-1 conversion threads, from the CORVANE_WORKERS environment variable.
-#pragma once
-
-namespace corvane::cli {
-
-// CORVANE_WORKERS as a positive whole number, or 0 (one thread per core) when unset or not valid.
-int step1_workers_from_environment();
-
-}  // namespace corvane::cli
