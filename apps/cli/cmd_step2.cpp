@@ -4,6 +4,7 @@
 
 #include "cli_settings.h"
 #include "commands.h"
+#include "dcs_corvane/app/worker_count.h"
 #include "report_options.h"
 #include "terminal_view.h"
 
@@ -32,7 +33,8 @@ void add_step2_command(CLI::App& app, CommandAction& action) {
       if (reports->enabled()) {
         view.on_run_recorded([&reports](const report::RunReport& report) { return reports->write(report); });
       }
-      const int status = batch_exit_status(_run_sw2_batch_thread(view));
+      const int status =
+          batch_exit_status(_run_sw2_batch_thread(view, nullptr, step1_workers_from_environment()));
       return reports->finish(status);
     };
   });

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/platform/files.h"
+#include "common/platform/interrupt.h"
 #include "common/stale_temp_files.h"
 
 namespace corvane {
@@ -83,7 +84,12 @@ void write_file_atomic(const fs::path& path, std::string_view data, Durability d
   }
   fs::path temp;
   std::string failure;
+  // A second interrupt sweeps the temporaries and ends the process: none is made after its sweep.
+  if (!platform::begin_temp_creation()) {
+    throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": 运行被再次中断");
+  }
   std::FILE* file = create_temporary_file(target, temp, failure);
+  platform::end_temp_creation();
   if (!file) throw CorvaneError("无法写入文件 " + path_to_utf8(target) + ": " + failure);
   // Where asked, the data reach the disk before the rename, so that after a power loss the target is
   // never a name without its data.

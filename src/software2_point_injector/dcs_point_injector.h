@@ -23,6 +23,9 @@
 
 namespace corvane {
 
+template <typename T>
+class OnceValue;
+
 // A map from key to a list of paths that iterates its keys in first-registration order.
 class OrderedPathIndex {
  public:
@@ -76,6 +79,27 @@ struct ResolutionTrace {
   std::string stage;
 };
 
+// The arguments of one sheet parse: drop, sheet, target domain.
+using SheetTriple = std::tuple<int, int, std::string>;
+
+struct ParsedSheet;
+
+// The part of one resolution that depends only on its arguments, the unit prefix and the library, not on
+// what the run has parsed or cached before it: any thread may work it out ahead of the resolution's turn,
+// which then only does what depends on the run's order (the cache, the merging of sheets into the pin
+// map, the pin-map lookup).
+struct ResolutionPlan {
+  std::string cache_key;
+  ResolutionContext ctx;
+  std::optional<ResolutionTrace> fast_path;  // the answer when the raw tag names a state point
+  std::vector<SheetTriple> sheets;           // parsed into the pin map before it is consulted, in order
+  std::vector<std::string> pin_keys;         // pin-map keys, tried in order
+  std::string scan_dom;                      // the drawing's domain, which the library scan prefers
+  // The answer of the library scan and the later fallbacks, when worked out ahead; without it the
+  // resolution works it out when the pin map has no answer.
+  std::optional<ResolutionTrace> without_pin_map;
+};
+
 // A drawing read ahead of its turn, with the stages of the pass that need no injector state already
 // run (ids, domain number, clean-up, value texts, bars, the reading of its devices), or the failure
 // of those kept for its turn.
@@ -93,6 +117,9 @@ struct LoadedDrawing {
   std::vector<BarRecord> bars;
   std::string view_box, width, height;  // the root's, as written
   DevicePlan devices;
+  // The output name in pinyin, worked out ahead for `out_file_name` (the name the run will ask for).
+  std::string out_file_name;
+  std::string pinyin_out_file_name;
   std::exception_ptr failure;
 };
 
@@ -105,6 +132,8 @@ struct TransformedDrawing {
   DevicePlan devices;              // resolved, still to be written into the document
   bool pinyin_jump_calls = false;  // jump calls still to be rewritten in pinyin
   InjectionResult result;
+  // What the resolution of this drawing is done with (sheets parsed ahead), freed with the drawing.
+  std::vector<std::shared_ptr<const void>> spent;
 };
 
 // Whether `sama_root` names a folder whose entries can be listed: a library that can be indexed. An empty
@@ -129,6 +158,10 @@ class DcsPointInjector {
   // ids, finds the domain number, cleans the display up, formats value texts and bars and reads the
   // devices off the drawing; never throws, keeps the failure instead.
   LoadedDrawing load_drawing(const std::string& in_svg_path) const;
+  // Stage 1b, on any thread, for a run that loads several drawings at once: works out ahead the parts of
+  // the drawing's resolutions that do not depend on the run's order (plans, sheets parsed, the library
+  // scan), and the pinyin form of the output name. The answers stay those of a run without it.
+  void prepare_ahead(LoadedDrawing& loaded, const std::string& out_svg_path) const;
   // Stage 2, in file order: checks the output name, then resolves the devices. Throws CorvaneError.
   TransformedDrawing transform_drawing(LoadedDrawing loaded, const std::string& out_svg_path,
                                        bool use_pinyin);
@@ -138,7 +171,8 @@ class DcsPointInjector {
   // Stage 3b, in file order after a successful write: remembers the output name, hands the result over.
   InjectionResult commit_drawing(TransformedDrawing& drawing);
   // The name under which the output of a drawing would be remembered (for ordering pending writes).
-  static std::string planned_output_key(const std::string& out_svg_path, bool use_pinyin);
+  static std::string planned_output_key(const std::string& out_svg_path, bool use_pinyin,
+                                        const LoadedDrawing* loaded = nullptr);
 
   // The full point tag for a candidate name under the unit prefix, or "" when rejected.
   std::string format_full_tag(std::string_view tag) const;
@@ -157,11 +191,39 @@ class DcsPointInjector {
                                       const std::string& gbp_udef = "",
                                       const std::string& default_domain = "");
 
+  // The resolution cache's key of one argument combination (with the unit prefix).
+  std::string resolution_key(const DeviceAnnotations& a) const;
+  // Works out the order-free part of a resolution; any thread. With `ahead`, also parses the sheets it
+  // names into the run's memo and works out the fallbacks' answer unless the pin map is sure to answer.
+  ResolutionPlan plan_resolution(std::string key, const DeviceAnnotations& a, const std::string& scan_dom,
+                                 bool ahead) const;
+  // Resolves a planned combination in the run's order: cache, fast path, sheets, pin map, fallbacks.
+  ResolutionTrace resolve_planned(const ResolutionPlan& plan);
+  // Resolves a device whose key (and plan, when it was not cached then) a loading thread worked out.
+  ResolutionTrace resolve_prepared(const std::string& key, const ResolutionPlan* plan,
+                                   const DeviceAnnotations& a);
+  // Works out ahead the plans of the drawing's devices whose combination is not cached yet; any thread.
+  void plan_device_resolutions(DevicePlan& plan, const std::string& drawing_dom) const;
+  // After a drawing's resolution: shows the loading threads the answers cached since the last drawing,
+  // and drops the plans of the drawing's devices that were not resolved (children of a tagged group,
+  // or every device of a drawing refused before its resolution).
+  void publish_answers(const std::vector<const DeviceAction*>& unresolved = {});
+  // The devices of a plan that carry a plan of their own.
+  static std::vector<const DeviceAction*> planned_actions(const DevicePlan& plan);
+  // Hands over what the resolution no longer needs and that loading threads made (sheets parsed ahead),
+  // to be freed on another thread, away from the resolution.
+  std::vector<std::shared_ptr<const void>> take_spent();
+
   // Reads the SAMA files of one sheet into the pin map, once per (drop, sheet, target domain).
   void parse_sama_sheet_blocks(int drop, int sheet, const std::string& target_dom);
 
   // The library scan and script fallbacks for a device the pin map does not know.
   std::optional<FallbackTag> find_fallback_tag(const ResolutionContext& ctx);
+  // The same for a drawing of domain `file_dom` (what current_file_dom holds during its pass); any thread.
+  std::optional<FallbackTag> find_fallback_tag(const ResolutionContext& ctx,
+                                               const std::string& file_dom) const;
+  // Steps after the pin map: the library scan and script fallbacks, the raw tag, the KKS code.
+  ResolutionTrace answer_without_pin_map(const ResolutionContext& ctx, const std::string& file_dom) const;
   // Turns the library scan's per-file memory on (the default) or off; answers stay the same,
   // only how often library files are read changes (a benchmark compares the two).
   void set_scan_memory(bool enabled);
@@ -187,7 +249,7 @@ class DcsPointInjector {
   std::string custom_prefix;
   std::unordered_map<std::string, std::vector<std::string>> sama_gbp_map;
   OrderedPathIndex all_goc;
-  std::set<std::tuple<int, int, std::string>> sama_parsed_sheets;
+  std::set<SheetTriple> sama_parsed_sheets;
   std::unordered_map<std::string, std::shared_ptr<SamaPinEntry>> sama_pin_map;
   std::unordered_map<std::string, ResolutionTrace> sama_cache;
   std::string current_file_dom;
@@ -198,10 +260,26 @@ class DcsPointInjector {
  private:
   void _index_sama();
 
-  // --- library scan memory (owned by the library scan) ---
+  // The resolution of a planned combination that is not cached.
+  ResolutionTrace resolve_uncached(const ResolutionPlan& plan);
+  // Caches an answer; the only way into sama_cache (whose entries are never removed).
+  const ResolutionTrace& remember(std::string key, ResolutionTrace trace);
+  // The sheet as a loading thread parsed it ahead (null when none did); marks it as merged.
+  std::shared_ptr<OnceValue<ParsedSheet>> take_sheet_parsed_ahead(const SheetTriple& triple);
+  // Parses a sheet into the memo unless another thread did or the resolution merged it (null then).
+  std::shared_ptr<const ParsedSheet> parse_sheet_ahead(const SheetTriple& triple) const;
+
+  // --- library scan memory (owned by the library scan; thread-safe) ---
   struct ScanMemo;
   std::shared_ptr<ScanMemo> scan_memo_;
 
+  // --- what loading threads work out ahead of the resolution (thread-safe) ---
+  struct AheadMemo;
+  std::shared_ptr<AheadMemo> ahead_;
+  // Cache keys remembered since the last publish_answers (views of sama_cache's keys).
+  std::vector<std::string_view> unpublished_;
+  // Sheets parsed ahead and merged, waiting to be freed with the drawing that merged them.
+  std::vector<std::shared_ptr<const void>> spent_;
   // --- library files that failed to read (the library words thread notes its own here too) ---
   std::shared_ptr<LibraryReadFailures> read_failures_;
 

@@ -112,16 +112,23 @@ DevicePlan plan_devices(Element* root) {
 DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
                              std::vector<DeviceRecord>* records) {
   DeviceCounts counts;
+  std::vector<const DeviceAction*> unresolved;  // planned ahead but not resolved: their plans go
   for (DeviceAction& action : plan.actions) {
     if (action.background) continue;
-    if (action.parent_group >= 0 && !plan.actions[static_cast<size_t>(action.parent_group)].tag.empty())
+    if (action.parent_group >= 0 && !plan.actions[static_cast<size_t>(action.parent_group)].tag.empty()) {
+      if (action.resolution) unresolved.push_back(&action);
       continue;
+    }
     DeviceAnnotations& a = action.annotations;
+    // What a loading thread worked out ahead holds for the drawing's domain only.
+    const bool prepared = !action.resolution_key.empty() && a.default_domain == injector.current_file_dom;
     a.default_domain = injector.current_file_dom;
     // A corrected device is resolved all the same, so that the caches, and with them every other
     // device's answer, are those of a run without the correction.
-    ResolutionTrace trace = injector.resolve_sama_traced(
-        a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim, a.raw_domain, a.gbp_udef, a.default_domain);
+    ResolutionTrace trace =
+        prepared ? injector.resolve_prepared(action.resolution_key, action.resolution.get(), a)
+                 : injector.resolve_sama_traced(a.raw_tag, a.raw_scpt, a.popup, a.dev_name, a.raw_anim,
+                                                a.raw_domain, a.gbp_udef, a.default_domain);
     std::optional<AutomaticAnswer> automatic;
     if (const ManualCorrection* correction = find_correction(plan.corrections, action.id)) {
       automatic = AutomaticAnswer{std::move(trace.tag), std::move(trace.stage),
@@ -156,6 +163,7 @@ DeviceCounts resolve_devices(DevicePlan& plan, DcsPointInjector& injector,
       record.automatic = std::move(automatic);
     }
   }
+  injector.publish_answers(unresolved);
   return counts;
 }
 

@@ -1,6 +1,7 @@
 // The stages of the step-2 pass over one drawing, in the order process_svg runs them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace corvane {
 
 class DcsPointInjector;
+struct ResolutionPlan;
 
 // The seven annotation attributes that devices and buttons carry, in lifting order.
 inline constexpr std::string_view kAnnotationAttrs[] = {"raw_tag", "raw_scpt", "raw_anim", "raw_domain",
@@ -91,6 +93,10 @@ struct DeviceAction {
   // The action of the device group whose direct child this is, or -1. A group that gets a tag strips
   // its children's annotations, so such a child is no device of its own then.
   int parent_group = -1;
+  // Worked out ahead by a loading thread (empty: not worked out): the resolution cache's key, and the
+  // plan of the combination when it was not cached then.
+  std::string resolution_key;
+  std::shared_ptr<const ResolutionPlan> resolution;
   // Set by the resolution: the point tag ("" leaves the element as it is) and its kind.
   std::string tag;
   bool modulating = false;

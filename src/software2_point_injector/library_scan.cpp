@@ -197,20 +197,30 @@ void DcsPointInjector::set_scan_memory(bool enabled) {
 }
 
 std::optional<FallbackTag> DcsPointInjector::find_fallback_tag(const ResolutionContext& ctx) {
+  return find_fallback_tag(ctx, current_file_dom);
+}
+
+std::optional<FallbackTag> DcsPointInjector::find_fallback_tag(const ResolutionContext& ctx,
+                                                               const std::string& file_dom) const {
   ScanMemo& memo = *scan_memo_;
+  // A memo entry, made under the lock and worked out outside it (by the first thread that asks).
+  auto slot_in = [&memo](auto& map, const auto& key) {
+    std::lock_guard lock(memo.mutex);
+    auto& slot = map[key];
+    if (!slot) slot = std::make_shared<typename std::decay_t<decltype(slot)>::element_type>();
+    return slot;
+  };
   const std::vector<SheetCandidate> candidates = sheet_candidates(ctx);
-  const std::string dom = candidates.empty() ? std::string() : scan_domain(ctx, current_file_dom);
+  const std::string dom = candidates.empty() ? std::string() : scan_domain(ctx, file_dom);
   const std::string base = target_base(ctx.kks_code);
   const SuffixClass& cls = suffix_class(ctx);
 
   for (const SheetCandidate& cand : candidates) {
     std::vector<std::string> files;
     if (memo.enabled) {
-      auto it = memo.files_by_sheet.find(cand);
-      if (it == memo.files_by_sheet.end()) {
-        it = memo.files_by_sheet.emplace(cand, candidate_files(sama_gbp_map, all_goc, cand)).first;
-      }
-      files = it->second;
+      files = slot_in(memo.files_by_sheet, cand)->get([&] {
+        return candidate_files(sama_gbp_map, all_goc, cand);
+      });
     } else {
       files = candidate_files(sama_gbp_map, all_goc, cand);
     }
@@ -224,19 +234,24 @@ std::optional<FallbackTag> DcsPointInjector::find_fallback_tag(const ResolutionC
     if (base.empty() && files.size() > 1 && dom.empty()) continue;
 
     for (const std::string& path : files) {
+      auto read_words = [this, &path]() -> std::optional<std::vector<std::string>> {
+        try {
+          return distinct_in_order(scan_candidate_words(read_file_bytes(path_from_utf8(path))));
+        } catch (const std::exception& e) {
+          // Skipped here; the run says which files failed (sorted, each once, whichever thread read it).
+          read_failures_->note(path, e.what());
+          return std::nullopt;
+        }
+      };
       std::optional<std::vector<std::string>> fresh;
       const std::optional<std::vector<std::string>>* words = nullptr;
+      std::shared_ptr<OnceValue<std::optional<std::vector<std::string>>>> slot;
       if (memo.enabled) {
-        if (auto it = memo.words_by_file.find(path); it != memo.words_by_file.end()) words = &it->second;
-      }
-      if (!words) {
-        try {
-          fresh = distinct_in_order(scan_candidate_words(read_file_bytes(path_from_utf8(path))));
-        } catch (const std::exception& e) {
-          read_failures_->note(path, e.what());  // skipped here; the run says which files failed
-          fresh = std::nullopt;
-        }
-        words = memo.enabled ? &memo.words_by_file.emplace(path, std::move(fresh)).first->second : &fresh;
+        slot = slot_in(memo.words_by_file, path);
+        words = &slot->get(read_words);
+      } else {
+        fresh = read_words();
+        words = &fresh;
       }
       if (!words->has_value()) continue;
 

@@ -44,11 +44,15 @@ bool same_file(const fs::path& a, const fs::path& b) {
   return comparable_path(a) == comparable_path(b);
 }
 
-// The final output path: the last component goes through the pinyin names when they are on.
-fs::path final_output_path(const std::string& out_svg_path, bool use_pinyin) {
+// The final output path: the last component goes through the pinyin names when they are on (the
+// pinyin form worked out ahead for that name is taken when there is one).
+fs::path final_output_path(const std::string& out_svg_path, bool use_pinyin, const LoadedDrawing* loaded) {
   fs::path out_path = path_from_utf8(out_svg_path);
   if (use_pinyin) {
-    out_path.replace_filename(path_from_utf8(to_pinyin_filename(path_to_utf8(out_path.filename()))));
+    const std::string name = path_to_utf8(out_path.filename());
+    const bool ahead = loaded && !loaded->out_file_name.empty() && loaded->out_file_name == name;
+    out_path.replace_filename(
+        path_from_utf8(ahead ? loaded->pinyin_out_file_name : to_pinyin_filename(name)));
   }
   return out_path;
 }
@@ -98,8 +102,15 @@ LoadedDrawing DcsPointInjector::load_drawing(const std::string& in_svg_path) con
   return loaded;
 }
 
-std::string DcsPointInjector::planned_output_key(const std::string& out_svg_path, bool use_pinyin) {
-  return output_key(final_output_path(out_svg_path, use_pinyin));
+void DcsPointInjector::prepare_ahead(LoadedDrawing& loaded, const std::string& out_svg_path) const {
+  loaded.out_file_name = path_to_utf8(path_from_utf8(out_svg_path).filename());
+  loaded.pinyin_out_file_name = to_pinyin_filename(loaded.out_file_name);
+  if (!loaded.failure) plan_device_resolutions(loaded.devices, loaded.domain);
+}
+
+std::string DcsPointInjector::planned_output_key(const std::string& out_svg_path, bool use_pinyin,
+                                                 const LoadedDrawing* loaded) {
+  return output_key(final_output_path(out_svg_path, use_pinyin, loaded));
 }
 
 TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, const std::string& out_svg_path,
@@ -107,16 +118,18 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
   const std::string& in_svg_path = loaded.in_svg_path;
   const fs::path in_path = path_from_utf8(in_svg_path);
   // The final name is known before any work, so that a clash is refused before anything is written.
-  const fs::path out_path = final_output_path(out_svg_path, use_pinyin);
+  const fs::path out_path = final_output_path(out_svg_path, use_pinyin, &loaded);
   const std::string out_text = use_pinyin ? path_to_utf8(out_path) : out_svg_path;
   const std::string out_name = path_to_utf8(out_path.filename());
   if (same_file(in_path, out_path)) {
+    publish_answers(planned_actions(loaded.devices));
     throw CorvaneError(
         fmt::format("{}: 输出文件 {} 就是输入文件本身，已跳过以免覆盖输入", in_svg_path, out_text));
   }
   std::string key = output_key(out_path);
   if (auto earlier = written_outputs_.find(key);
       earlier != written_outputs_.end() && earlier->second != in_svg_path) {
+    publish_answers(planned_actions(loaded.devices));
     throw CorvaneError(fmt::format("{}: {} {} 与 {} 的输出重名，已跳过以免覆盖", in_svg_path,
                                    use_pinyin ? "拼音文件名" : "输出文件名", out_name, earlier->second));
   }
@@ -144,6 +157,7 @@ TransformedDrawing DcsPointInjector::transform_drawing(LoadedDrawing loaded, con
     result.height = std::move(loaded.height);
     drawing.devices = std::move(loaded.devices);
     const DeviceCounts devices = resolve_devices(drawing.devices, *this, &result.devices);
+    drawing.spent = take_spent();
     result.valves_injected = devices.valves_injected;
     result.mod_3state = devices.mod_3state;
     result.sw_2state = devices.sw_2state;

@@ -274,9 +274,10 @@ TEST(BatchRuns, FailureWhileDrawingsAreInFlightStopsAfterTheirWritesEnd) {
     }
     FailingSettingsView view(plant.settings, step, 6);
     int completions = 0;
+    // Two workers: a few drawings are done and logged before the failure, others still in flight.
     const auto complete = [&] { ++completions; };
     const RunSummary summary = step == Step::kStep1 ? _run_sw1_batch_thread(view, complete, 2)
-                                                    : _run_sw2_batch_thread(view, complete);
+                                                    : _run_sw2_batch_thread(view, complete, 2);
     EXPECT_EQ(summary.outcome, RunOutcome::kStoppedEarly);
     EXPECT_EQ(summary.total, 12);
     const std::vector<std::string> lines = view.lines(step);

@@ -13,4 +13,10 @@ void install_interrupt_handlers(void (*on_second)(), int status);
 // Whether an interrupt has arrived since the handlers were installed.
 bool interrupt_requested();
 
+// Bracket the making of a temporary file. A second interrupt first stops new ones (begin_temp_creation
+// returns false from then on), then waits for those being made to exist before `on_second()` sweeps
+// them, so that no temporary is made after the sweep.
+bool begin_temp_creation();
+void end_temp_creation();
+
 }  // namespace corvane::platform

@@ -41,7 +41,7 @@ std::string pipeline_box_text(const RunSummary& step1, const RunSummary& step2) 
 // converted nothing; otherwise it is the summary of the step that stopped.
 RunSummary run_full_pipeline_worker(RunView& view) { return run_full_pipeline_worker(view, 0); }
 
-RunSummary run_full_pipeline_worker(RunView& view, int step1_workers) {
+RunSummary run_full_pipeline_worker(RunView& view, int workers) {
   // A missing library or a bad correction table would stop step 2: they stop the pipeline before step 1
   // writes anything.
   if (!library_usable(view, view.current_settings().sw2_sama_dir)) return RunSummary{};
@@ -53,16 +53,19 @@ RunSummary run_full_pipeline_worker(RunView& view, int step1_workers) {
       [&](const RunSummary& step1_done) {
         view.switch_tab(Step::kStep2);
         step2_ran = true;
-        step2 = run_step2_for_pipeline(view, step1_done, [&](const RunSummary& step2_done) {
-          view.show_info(kPipelineBoxTitle, pipeline_box_text(step1_done, step2_done));
-        });
+        step2 = run_step2_for_pipeline(
+            view, step1_done,
+            [&](const RunSummary& step2_done) {
+              view.show_info(kPipelineBoxTitle, pipeline_box_text(step1_done, step2_done));
+            },
+            workers);
         // Every display failed, so step 2 had nothing of this run to convert: the pipeline still ends
         // with its box, which says so.
         if (step2.outcome == RunOutcome::kNoSvg && step1_done.success == 0) {
           view.show_info(kPipelineBoxTitle, pipeline_box_text(step1_done, step2));
         }
       },
-      step1_workers);
+      workers);
   if (!step2_ran) return step1;
   if (step2.outcome == RunOutcome::kNoSvg && step1.success == 0) return step1;
   if (step2.outcome != RunOutcome::kCompleted) return step2;

@@ -53,17 +53,22 @@ RunSummary run_step1_for_pipeline(RunView& view, const SummaryAction& on_complet
 
 // The step-2 run over the intermediate folder; runs `on_complete` instead of the closing box.
 RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete = nullptr);
+// The same with `workers` threads that load and write drawings (0 or less: one per core); 1 runs the
+// whole step on the run's thread. Outputs, logs and reports are the same bytes for every count.
+RunSummary _run_sw2_batch_thread(RunView& view, const std::function<void()>& on_complete, int workers);
 
 // The step-2 run as the full pipeline runs it after `step1`. When its input folder is step 1's output
 // folder, it converts only the intermediate SVGs that this step 1 wrote: an older one of a display that
-// failed (or is gone) is left on disk as it is, named in one warning line and not counted.
-RunSummary run_step2_for_pipeline(RunView& view, const RunSummary& step1, const SummaryAction& on_complete);
+// failed (or is gone) is left on disk as it is, named in one warning line and not counted. `workers` as for
+// _run_sw2_batch_thread.
+RunSummary run_step2_for_pipeline(RunView& view, const RunSummary& step1, const SummaryAction& on_complete,
+                                  int workers = 0);
 
 // The worker body of the full pipeline (after the question and the clearing of both logs):
 // step 1, then on completion the step-2 view and step 2, then the "全流程完成" box, which tells how many
 // drawings failed in each step and where the reports are when any did.
 RunSummary run_full_pipeline_worker(RunView& view);
-// The same with `step1_workers` conversion threads in step 1 (0 or less: one per core).
-RunSummary run_full_pipeline_worker(RunView& view, int step1_workers);
+// The same with `workers` threads in each step (0 or less: one per core).
+RunSummary run_full_pipeline_worker(RunView& view, int workers);
 
 }  // namespace corvane

@@ -32,12 +32,12 @@ constexpr RunFrameTexts kStep2Texts{Step::kStep2,
                                     "[错误] 步骤 2 中止: {}",
                                     "步骤 2 全部完成"};
 
-// Drawings read ahead of the resolution, and drawings being written behind it. Both bound the
-// drawings held in memory at once.
-constexpr int kLoadWindow = 4;
-constexpr size_t kMaxPendingWrites = 2;
-// Drawings being turned into report text at once, behind the run.
-constexpr size_t kMaxPreparing = 2;
+// Drawings read ahead of the resolution beyond one per worker (at least four in all). With the drawings
+// being written behind it (one per worker) they bound the drawings held in memory at once.
+constexpr int kLoadWindowBeyondWorkers = 2;
+constexpr int kMinLoadWindow = 4;
+// Drawings being turned into report text at once, behind the run, at least.
+constexpr size_t kMinPreparing = 2;
 
 // The success line of one drawing.
 std::string injected_line(const InjectionResult& r, const std::string& name, int idx, int total) {
@@ -61,6 +61,7 @@ void write_and_release(TransformedDrawing& drawing) {
     ~Release() {
       drawing.document = Document();
       drawing.devices = DevicePlan();
+      drawing.spent.clear();
     }
   } release{drawing};
   DcsPointInjector::write_drawing(drawing);
@@ -68,14 +69,16 @@ void write_and_release(TransformedDrawing& drawing) {
 
 }  // namespace
 
-Step2Run::Step2Run(RunView& view, const RunSummary* step1)
+Step2Run::Step2Run(RunView& view, const RunSummary* step1, int workers)
     : frame_(view, kStep2Texts),
       view_(view),
       step1_(step1),
       settings_(view.current_settings()),
       prefix_(trim_unicode(settings_.sw2_prefix)),
       raw_dir_(path_from_utf8(settings_.sw2_raw_dir)),
-      out_dir_(path_from_utf8(settings_.sw2_out_dir)) {}
+      out_dir_(path_from_utf8(settings_.sw2_out_dir)),
+      workers_(effective_worker_count(workers)),
+      behind_(workers_ > 1 ? std::launch::async : std::launch::deferred) {}
 
 RunSummary Step2Run::run(const SummaryAction& on_complete) {
   if (!frame_.check_input_directory(settings_.sw2_raw_dir)) return frame_.summary();
@@ -88,6 +91,7 @@ RunSummary Step2Run::run(const SummaryAction& on_complete) {
     if (on_complete) then = [&] { on_complete(frame_.summary()); };
     frame_.close(run_report_, seconds_, then, closing_box_text());
   });
+  if (freeing_.valid()) freeing_.wait();
   return frame_.summary();
 }
 
@@ -161,21 +165,31 @@ void Step2Run::start_report() {
   if (view_.wants_run_report()) run_report_.spool = report::ReportSpool::create();
   corrected_ids_.resize(entries_.size());
   // The records say whether the library knows each tag, whichever way the report is made.
-  library_words_ = std::async(std::launch::async, [paths = injector_->all_goc.distinct_paths(),
-                                                   failures = injector_->library_read_failures()] {
+  library_words_ = std::async(behind_, [paths = injector_->all_goc.distinct_paths(),
+                                        failures = injector_->library_read_failures()] {
                      platform::lower_helper_thread_priority();
                      return std::make_shared<const LibraryWords>(LibraryWords::read(paths, failures.get()));
                    }).share();
 }
 
 void Step2Run::inject_all() {
-  // Tags are resolved here, in file order, with the injector's caches. Loading (with every stage that
-  // needs no resolution) runs ahead on other threads, and each drawing is finished and written on
-  // another thread while the next drawing's tags are resolved; its line is logged once its write has
-  // ended, so lines, sums and failures stay those of one thread.
+  // Tags are resolved here, in file order, with the injector's caches: the cache look-ups, the merging
+  // of sheets into the pin map and the pin-map look-ups, whose answers depend on the drawings before.
+  // Loading, with every stage that needs no resolution and the parts of the resolutions that depend on
+  // their arguments and the library only (plans, sheet parsing, library scans), runs ahead on the
+  // workers; each drawing is finished and written on another thread while the next drawing's tags are
+  // resolved, and its line is logged once its write has ended, so lines, sums and failures stay those
+  // of one thread. With one worker everything runs here, one drawing after the other.
+  const bool ahead = workers_ > 1;
   run_in_file_order<LoadedDrawing>(
-      static_cast<int>(entries_.size()), 2, kLoadWindow, [](int) {},
-      [this](int i) { return injector_->load_drawing(path_to_utf8(raw_dir_ / path_from_utf8(entries_[i]))); },
+      static_cast<int>(entries_.size()), workers_,
+      std::max(kMinLoadWindow, workers_ + kLoadWindowBeyondWorkers), [](int) {},
+      [this, ahead](int i) {
+        const std::string& name = entries_[static_cast<size_t>(i)];
+        LoadedDrawing loaded = injector_->load_drawing(path_to_utf8(raw_dir_ / path_from_utf8(name)));
+        if (ahead) injector_->prepare_ahead(loaded, path_to_utf8(out_dir_ / path_from_utf8(name)));
+        return loaded;
+      },
       [this](int i, LoadedDrawing& loaded) { inject_loaded(i, loaded); });
   finish_all();
   while (!preparing_.empty()) spool_oldest();
@@ -214,7 +228,7 @@ void Step2Run::inject_loaded(int i, LoadedDrawing& loaded) {
 void Step2Run::write_behind(int idx, const std::string& name, LoadedDrawing& loaded,
                             const std::string& out_text, bool use_pinyin) {
   // Whether this name clashes depends on whether a pending write of the same name succeeds.
-  const std::string key = DcsPointInjector::planned_output_key(out_text, use_pinyin);
+  const std::string key = DcsPointInjector::planned_output_key(out_text, use_pinyin, &loaded);
   auto same_name = std::find_if(pending_.begin(), pending_.end(),
                                 [&key](const PendingWrite& p) { return p.drawing->output_key == key; });
   if (same_name != pending_.end()) {
@@ -224,10 +238,10 @@ void Step2Run::write_behind(int idx, const std::string& name, LoadedDrawing& loa
       injector_->transform_drawing(std::move(loaded), out_text, use_pinyin));
   note_missing_sheets(name);
   TransformedDrawing* to_write = drawing.get();
-  pending_.push_back(PendingWrite{idx, name, std::move(drawing), std::async(std::launch::async, [to_write] {
-                                    write_and_release(*to_write);
-                                  })});
-  if (pending_.size() > kMaxPendingWrites) finish_oldest();
+  pending_.push_back(PendingWrite{idx, name, std::move(drawing),
+                                  std::async(behind_, [to_write] { write_and_release(*to_write); })});
+  // One drawing written per worker; with one worker, each is written before the next is resolved.
+  if (pending_.size() >= static_cast<size_t>(workers_)) finish_oldest();
 }
 
 void Step2Run::finish_oldest() {
@@ -276,10 +290,10 @@ void Step2Run::report_file(DrawingReport& report, int idx) {
 }
 
 void Step2Run::prepare_text(report::Step2DrawingRecord& record) {
-  if (preparing_.size() >= kMaxPreparing) spool_oldest();
+  if (preparing_.size() >= std::max(kMinPreparing, static_cast<size_t>(workers_))) spool_oldest();
   report::Step2DrawingRecord* source = &record;
   preparing_.push_back(
-      {&record, std::async(std::launch::async, [source, words = library_words_, prefix = run_report_.prefix] {
+      {&record, std::async(behind_, [source, words = library_words_, prefix = run_report_.prefix] {
          platform::lower_helper_thread_priority();
          mark_tags_in_library(source->result.devices, *words.get(), prefix);
          return report::prepare_step2_drawing(*source);
@@ -319,6 +333,13 @@ void Step2Run::note_library_read_failures() {
 void Step2Run::release_work() {
   preparing_.clear();
   pending_.clear();
+  if (workers_ > 1 && injector_) {
+    // Freeing the library's maps takes a while; the closing lines and the report need none of it.
+    freeing_ = std::async(std::launch::async, [injector = std::move(*injector_)]() mutable {
+      platform::lower_helper_thread_priority();
+      DcsPointInjector freed = std::move(injector);
+    });
+  }
   injector_.reset();
 }
 

@@ -26,7 +26,9 @@ class Step2Run {
  public:
   // Shows the running status and the opening line, then takes the settings. After `step1` (the full
   // pipeline), an input folder that is step 1's output folder gives only what that step 1 wrote.
-  explicit Step2Run(RunView& view, const RunSummary* step1 = nullptr);
+  // `workers` threads load and write drawings (0 or less: one per core); with 1 the whole run stays on
+  // the run's thread.
+  explicit Step2Run(RunView& view, const RunSummary* step1 = nullptr, int workers = 0);
   Step2Run(const Step2Run&) = delete;
   Step2Run& operator=(const Step2Run&) = delete;
 
@@ -113,6 +115,9 @@ class Step2Run {
   const std::string prefix_;  // the settings' prefix without surrounding blanks
   const std::filesystem::path raw_dir_;
   const std::filesystem::path out_dir_;
+  const int workers_;
+  // How work behind the run is started: on a thread of its own, or on the run's thread when it is awaited.
+  const std::launch behind_;
   std::vector<std::string> entries_;
   InjectionSums sums_;
   std::string seconds_;
@@ -129,6 +134,8 @@ class Step2Run {
   std::deque<PendingWrite> pending_;
   std::deque<PreparingText> preparing_;
   bool spool_broken_ = false;  // a drawing could not be spooled: later records stay in memory
+  // The injector being freed on a helper thread while the run closes (with more than one worker).
+  std::future<void> freeing_;
 };
 
 }  // namespace corvane

@@ -40,7 +40,7 @@ void DcsCorvane::_start_sw1_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw1_log_->clear();
-  // CORVANE_WORKERS sets the step-1 conversion threads, as it does for the command-line tool.
+  // CORVANE_WORKERS sets the worker threads of both steps, as it does for the command-line tool.
   const int workers = step1_workers_from_environment();
   start_worker([workers](RunView& view) { _run_sw1_batch_thread(view, nullptr, workers); }, false);
 }
@@ -49,7 +49,8 @@ void DcsCorvane::_start_sw2_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw2_log_->clear();
-  start_worker([](RunView& view) { _run_sw2_batch_thread(view); }, true);
+  const int workers = step1_workers_from_environment();
+  start_worker([workers](RunView& view) { _run_sw2_batch_thread(view, nullptr, workers); }, true);
 }
 
 void DcsCorvane::_start_full_pipeline() {
