@@ -37,7 +37,7 @@ void add_pipeline_command(CLI::App& app, CommandAction& action) {
       if (reports->enabled()) {
         view.on_run_recorded([&reports](const report::RunReport& report) { return reports->write(report); });
       }
-      const int status = batch_exit_status(run_full_pipeline_worker(view, step1_workers_from_environment()));
+      const int status = batch_exit_status(run_full_pipeline_worker(view, workers_from_environment()));
       return reports->finish(status);
     };
   });

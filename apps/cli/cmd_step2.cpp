@@ -33,8 +33,7 @@ void add_step2_command(CLI::App& app, CommandAction& action) {
       if (reports->enabled()) {
         view.on_run_recorded([&reports](const report::RunReport& report) { return reports->write(report); });
       }
-      const int status =
-          batch_exit_status(_run_sw2_batch_thread(view, nullptr, step1_workers_from_environment()));
+      const int status = batch_exit_status(_run_sw2_batch_thread(view, nullptr, workers_from_environment()));
       return reports->finish(status);
     };
   });

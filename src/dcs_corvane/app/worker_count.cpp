@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-int step1_workers_from_environment() {
+int workers_from_environment() {
   const char* text = std::getenv("CORVANE_WORKERS");
   if (text == nullptr) return 0;
   int value = 0;

@@ -41,7 +41,7 @@ void DcsCorvane::_start_sw1_batch() {
   _save_config();
   sw1_log_->clear();
   // CORVANE_WORKERS sets the worker threads of both steps, as it does for the command-line tool.
-  const int workers = step1_workers_from_environment();
+  const int workers = workers_from_environment();
   start_worker([workers](RunView& view) { _run_sw1_batch_thread(view, nullptr, workers); }, false);
 }
 
@@ -49,7 +49,7 @@ void DcsCorvane::_start_sw2_batch() {
   if (refuse_if_running()) return;
   _save_config();
   sw2_log_->clear();
-  const int workers = step1_workers_from_environment();
+  const int workers = workers_from_environment();
   start_worker([workers](RunView& view) { _run_sw2_batch_thread(view, nullptr, workers); }, true);
 }
 
@@ -62,7 +62,7 @@ void DcsCorvane::_start_full_pipeline() {
   _switch_tab("step1");
   sw1_log_->clear();
   sw2_log_->clear();
-  const int workers = step1_workers_from_environment();
+  const int workers = workers_from_environment();
   start_worker([workers](RunView& view) { run_full_pipeline_worker(view, workers); }, true);
 }
 
