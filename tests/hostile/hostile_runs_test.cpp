@@ -335,29 +335,6 @@ TEST(HostileRuns, MemoryRunningOutWhileARunClosesIsSaidAndTheRunCountsAsComplete
 
 #ifndef _WIN32
 
-// Runs `body` in a child process after `limit` (false: the limit cannot be set, the case is skipped) and
-// returns what the body returned, or nullopt when the limit could not be set. Lines travel through a pipe.
-std::optional<std::string> in_child(const std::function<bool()>& limit,
-                                    const std::function<std::string()>& body) {
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out_pipe[0]);
-    if (!limit()) _exit(77);
-    _exit(write_all(out_pipe[1], body()) ? 0 : 1);
-  }
-  close(out_pipe[1]);
-  const std::string answer = read_all(out_pipe[0]);
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "child failed with status " + std::to_string(status);
-  return answer;
-}
-
 // What a run in a child did: its summary, each logged line ("1 ..." or "2 ..." by step), each box and
 // error box ("box title: text"), each report that could not be written ("report ..."), one a record.
 std::string run_record_text(const ReportingView& view, const RunSummary& summary) {
@@ -403,7 +380,6 @@ std::string summary_record(RunOutcome outcome, int success, int total) {
 }
 
 // The user and group "nobody" of Debian.
-constexpr uid_t kNobodyId = 65534;
 
 TEST(HostileRuns, AStep1FolderThatCannotBeWrittenLeavesStep2NothingOfThisRun) {
   Plant plant;
@@ -417,12 +393,8 @@ TEST(HostileRuns, AStep1FolderThatCannotBeWrittenLeavesStep2NothingOfThisRun) {
   ASSERT_EQ(chmod(plant.dir("out").c_str(), 0777), 0);
 
   const std::optional<std::string> run = in_child(
-      [] {
-        // Permissions do not hold for root: the run goes as "nobody".
-        return geteuid() != 0 ||
-               (setgroups(0, nullptr) == 0 && setgid(kNobodyId) == 0 && setuid(kNobodyId) == 0);
-      },
-      [&] {
+      // Permissions do not hold for root: the run goes as "nobody".
+      drop_root_to_nobody, [&] {
         ReportingView view(plant.settings);
         const RunSummary summary = run_full_pipeline_worker(view, 1);
         return run_record_text(view, summary);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #ifndef _WIN32
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -143,6 +147,39 @@ inline std::string read_all(int fd) {
   ssize_t n;
   while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
   return text;
+}
+
+// The user id of "nobody", as which runs go where root would pass every permission check.
+inline constexpr uid_t kNobodyId = 65534;
+
+// Makes this process "nobody" when it is root (so that folder permissions hold); whether it is now a user
+// whom permissions bind.
+inline bool drop_root_to_nobody() {
+  return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobodyId) == 0 && setuid(kNobodyId) == 0);
+}
+
+// Runs `body` in a child process after `prepare` (false: the child cannot be prepared, the case is
+// skipped) and returns what the body returned, or nullopt when it could not be prepared. The answer
+// travels through a pipe.
+inline std::optional<std::string> in_child(const std::function<bool()>& prepare,
+                                           const std::function<std::string()>& body) {
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out_pipe[0]);
+    if (!prepare()) _exit(77);
+    _exit(write_all(out_pipe[1], body()) ? 0 : 1);
+  }
+  close(out_pipe[1]);
+  const std::string answer = read_all(out_pipe[0]);
+  close(out_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child failed with status " + std::to_string(status);
+  return answer;
 }
 #endif
 

@@ -20,7 +20,7 @@ namespace corvane::hostile {
 namespace {
 
 // The user and group "nobody" of Debian.
-constexpr uid_t kUnprivilegedId = 65534;
+constexpr uid_t kUnprivilegedId = kNobodyId;
 
 // The entries of an output folder but its lock file, which a run as "nobody" makes inside the folder:
 // the plant's folder above it belongs to root and cannot take it.
@@ -243,23 +243,7 @@ TEST_F(PermissionTest, AnUnwritableOutputFolderFailsEachDrawingAndKeepsWhatItHol
 // Runs `body` in a child process as "nobody" when this process is root (so that folder permissions
 // hold), as this user otherwise; returns what the body returned.
 std::string unprivileged(const std::function<std::string()>& body) {
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out_pipe[0]);
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
-      _exit(1);
-    }
-    _exit(write_all(out_pipe[1], body()) ? 0 : 1);
-  }
-  close(out_pipe[1]);
-  const std::string answer = read_all(out_pipe[0]);
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : "child failed";
+  return in_child(drop_root_to_nobody, body).value_or("child failed");
 }
 
 std::string described(const OwnFilesFolder& own) {

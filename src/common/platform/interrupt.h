@@ -18,5 +18,7 @@ bool interrupt_requested();
 // them, so that no temporary is made after the sweep.
 bool begin_temp_creation();
 void end_temp_creation();
+// What the second interrupt does first: no temporary is begun from now on, and those being made exist.
+void stop_temp_creation();
 
 }  // namespace corvane::platform

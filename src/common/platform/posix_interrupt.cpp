@@ -14,8 +14,6 @@ namespace corvane::platform {
 namespace {
 
 std::atomic<int> interrupts{0};
-std::atomic<bool> ending{false};
-std::atomic<int> creating{0};  // temporary files being made
 int wake_pipe[2] = {-1, -1};
 void (*second_action)() = nullptr;
 int forced_status = 2;
@@ -36,8 +34,7 @@ void watch_for_second_interrupt() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     if (interrupts.load() < 2) continue;
-    ending.store(true);
-    while (creating.load() != 0) std::this_thread::yield();
+    stop_temp_creation();
     if (second_action != nullptr) second_action();
     ::_exit(forced_status);
   }
@@ -63,14 +60,5 @@ void install_interrupt_handlers(void (*on_second)(), int status) {
 }
 
 bool interrupt_requested() { return interrupts.load() > 0; }
-
-bool begin_temp_creation() {
-  creating.fetch_add(1);
-  if (!ending.load()) return true;
-  creating.fetch_sub(1);
-  return false;
-}
-
-void end_temp_creation() { creating.fetch_sub(1); }
 
 }  // namespace corvane::platform

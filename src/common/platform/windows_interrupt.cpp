@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <thread>
 
 #include "common/platform/interrupt.h"
 
@@ -13,8 +12,6 @@ namespace corvane::platform {
 namespace {
 
 std::atomic<int> interrupts{0};
-std::atomic<bool> ending{false};
-std::atomic<int> creating{0};  // temporary files being made
 void (*second_action)() = nullptr;
 int forced_status = 2;
 
@@ -23,8 +20,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   const int count = interrupts.fetch_add(1) + 1;
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
     if (count < 2) return TRUE;
-    ending.store(true);
-    while (creating.load() != 0) std::this_thread::yield();
+    stop_temp_creation();
     if (second_action != nullptr) second_action();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(forced_status));
     return TRUE;
@@ -47,14 +43,5 @@ void install_interrupt_handlers(void (*on_second)(), int status) {
 }
 
 bool interrupt_requested() { return interrupts.load() > 0; }
-
-bool begin_temp_creation() {
-  creating.fetch_add(1);
-  if (!ending.load()) return true;
-  creating.fetch_sub(1);
-  return false;
-}
-
-void end_temp_creation() { creating.fetch_sub(1); }
 
 }  // namespace corvane::platform
