@@ -127,6 +127,13 @@ std::vector<std::string> list_directory(const fs::path& dir) {
   return names;
 }
 
+fs::path absolute_folder(const fs::path& dir) {
+  std::error_code ec;
+  fs::path normal = fs::absolute(dir, ec).lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
 bool path_exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(platform::extended_length_path(path), ec);

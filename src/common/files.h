@@ -49,6 +49,10 @@ void write_text_file_atomic(const std::filesystem::path& path, std::string text,
 // naming the folder and the cause.
 std::vector<std::string> list_directory(const std::filesystem::path& dir);
 
+// The folder as a full path without "." or ".." and without a trailing separator (which the Windows C
+// library will not look up), so that two spellings of one folder compare equal; links are not resolved.
+std::filesystem::path absolute_folder(const std::filesystem::path& dir);
+
 // Whether something exists at the path (errors count as "no").
 bool path_exists(const std::filesystem::path& path);
 

@@ -39,10 +39,10 @@ HeldLocks& held_locks() {
 // The folder as a full path without "." or ".." and without a trailing separator, links resolved as far
 // as the folder exists, so that one folder has one lock file whichever way it is named.
 fs::path normal_folder(const fs::path& folder) {
+  const fs::path absolute = absolute_folder(folder);
   std::error_code ec;
-  const fs::path absolute = fs::absolute(folder, ec).lexically_normal();
   fs::path normal = fs::weakly_canonical(absolute, ec);
-  if (ec || normal.empty()) normal = absolute;
+  if (ec || normal.empty()) return absolute;
   if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
   return normal;
 }

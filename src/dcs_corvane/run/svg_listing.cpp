@@ -72,15 +72,8 @@ bool same_existing_file(const std::filesystem::path& a, const std::filesystem::p
 }
 
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-  // Without a trailing separator or "." (which the Windows C library will not look up) and absolute.
-  const auto tidy = [](const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::path tidied = std::filesystem::absolute(path, ec).lexically_normal();
-    if (!tidied.has_filename() && tidied.has_relative_path()) tidied = tidied.parent_path();
-    return tidied;
-  };
-  const std::filesystem::path first = tidy(a);
-  const std::filesystem::path second = tidy(b);
+  const std::filesystem::path first = absolute_folder(a);
+  const std::filesystem::path second = absolute_folder(b);
   if (same_existing_file(first, second)) return true;
   return file_name_key(path_to_utf8(first)) == file_name_key(path_to_utf8(second));
 }
