@@ -55,7 +55,6 @@ std::string not_injected_line(const std::string& message, const std::string& nam
 // a small pass, and the thread that resolves tags should not wait for it. Only the name and the
 // result stay for the commit.
 void write_and_release(TransformedDrawing& drawing) {
-  platform::lower_helper_thread_priority();
   struct Release {
     TransformedDrawing& drawing;
     ~Release() {
@@ -65,6 +64,16 @@ void write_and_release(TransformedDrawing& drawing) {
     }
   } release{drawing};
   DcsPointInjector::write_drawing(drawing);
+}
+
+// Starts `work` behind the run: on a helper thread of lower priority, or, with one worker, deferred to the
+// run's own thread when it is awaited (whose priority then stays as it is).
+template <typename Work>
+auto start_behind(std::launch launch, Work work) {
+  return std::async(launch, [launch, work = std::move(work)]() mutable {
+    if (launch == std::launch::async) platform::lower_helper_thread_priority();
+    return work();
+  });
 }
 
 }  // namespace
@@ -165,9 +174,8 @@ void Step2Run::start_report() {
   if (view_.wants_run_report()) run_report_.spool = report::ReportSpool::create();
   corrected_ids_.resize(entries_.size());
   // The records say whether the library knows each tag, whichever way the report is made.
-  library_words_ = std::async(behind_, [paths = injector_->all_goc.distinct_paths(),
-                                        failures = injector_->library_read_failures()] {
-                     platform::lower_helper_thread_priority();
+  library_words_ = start_behind(behind_, [paths = injector_->all_goc.distinct_paths(),
+                                          failures = injector_->library_read_failures()] {
                      return std::make_shared<const LibraryWords>(LibraryWords::read(paths, failures.get()));
                    }).share();
 }
@@ -239,7 +247,7 @@ void Step2Run::write_behind(int idx, const std::string& name, LoadedDrawing& loa
   note_missing_sheets(name);
   TransformedDrawing* to_write = drawing.get();
   pending_.push_back(PendingWrite{idx, name, std::move(drawing),
-                                  std::async(behind_, [to_write] { write_and_release(*to_write); })});
+                                  start_behind(behind_, [to_write] { write_and_release(*to_write); })});
   // One drawing written per worker; with one worker, each is written before the next is resolved.
   if (pending_.size() >= static_cast<size_t>(workers_)) finish_oldest();
 }
@@ -293,8 +301,7 @@ void Step2Run::prepare_text(report::Step2DrawingRecord& record) {
   if (preparing_.size() >= std::max(kMinPreparing, static_cast<size_t>(workers_))) spool_oldest();
   report::Step2DrawingRecord* source = &record;
   preparing_.push_back(
-      {&record, std::async(behind_, [source, words = library_words_, prefix = run_report_.prefix] {
-         platform::lower_helper_thread_priority();
+      {&record, start_behind(behind_, [source, words = library_words_, prefix = run_report_.prefix] {
          mark_tags_in_library(source->result.devices, *words.get(), prefix);
          return report::prepare_step2_drawing(*source);
        })});
